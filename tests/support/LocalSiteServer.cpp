@@ -1,0 +1,249 @@
+#include "tests/support/LocalSiteServer.h"
+
+#include <httplib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/text/Text.h"
+#include "tests/support/Wait.h"
+
+struct LocalSiteServer::Impl {
+    httplib::Server server;
+};
+
+namespace {
+
+std::string ContentTypeOf(const std::string& path) {
+    static const std::pair<const char*, const char*> types[] = {
+        {".htm", "text/html"},       {".html", "text/html"},      {".txt", "text/plain"},
+        {".css", "text/css"},        {".js", "text/javascript"},  {".xml", "text/xml"},
+        {".jpg", "image/jpeg"},      {".jpeg", "image/jpeg"},     {".gif", "image/gif"},
+        {".png", "image/png"},       {".bmp", "image/bmp"},       {".mp3", "audio/mpeg"},
+        {".zip", "application/zip"}, {".pdf", "application/pdf"},
+    };
+    const size_t dot = path.rfind('.');
+    if (dot != std::string::npos) {
+        const std::string extension = ToLowerAscii(path.substr(dot));
+        for (const auto& [ending, type] : types) {
+            if (extension == ending)
+                return type;
+        }
+    }
+    return "application/octet-stream";
+}
+
+bool ReadWholeFile(const std::string& path, std::string* contents) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    *contents = buffer.str();
+    return true;
+}
+
+// A request path as a file below the folder; false for one that would leave it.
+bool FixtureFile(const std::string& folder, const std::string& path, std::string* file) {
+    if (folder.empty() || path.empty() || path[0] != '/')
+        return false;
+    size_t start = 1;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        const std::string element = path.substr(start, end - start);
+        if (element == ".." || element.find('\\') != std::string::npos ||
+            element.find('\0') != std::string::npos) {
+            return false;
+        }
+        start = end + 1;
+    }
+    *file = folder + path;
+    return true;
+}
+
+}  // namespace
+
+std::string LocalSiteRequest::Header(std::string_view name) const {
+    for (const auto& [key, value] : headers) {
+        if (EqualsNoCase(key, name))
+            return value;
+    }
+    return "";
+}
+
+LocalSiteServer::LocalSiteServer(std::string fixtureFolder)
+    : fixtureFolder_(std::move(fixtureFolder)), impl_(std::make_unique<Impl>()) {
+    httplib::Server& server = impl_->server;
+    // One request per connection and short socket time-outs, so Stop never waits
+    // on an idle client.
+    server.set_keep_alive_max_count(1);
+    server.set_read_timeout(2, 0);
+    server.set_write_timeout(2, 0);
+    const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
+        LocalSiteRequest record;
+        record.method = request.method;
+        record.path = request.path;
+        record.target = request.target;
+        for (const auto& [key, value] : request.headers)
+            record.headers.emplace_back(key, value);
+        {
+            std::lock_guard<std::mutex> guard(mutex_);
+            requests_.push_back(record);
+        }
+        Wait(record.path);
+        LocalSiteResponse reply;
+        if (!Serve(record, &reply)) {
+            reply.status = 404;
+            reply.body = "<html><body>not found</body></html>";
+        }
+        response.status = reply.status;
+        for (const auto& [key, value] : reply.headers)
+            response.set_header(key, value);
+        if (reply.dropMidBody) {
+            auto body = std::make_shared<std::string>(std::move(reply.body));
+            response.set_content_provider(body->size(), reply.contentType,
+                                          [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                              if (offset > 0 || body->size() < 2)
+                                                  return false;  // the connection drops
+                                              sink.write(body->data(), body->size() / 2);
+                                              return true;
+                                          });
+        } else {
+            response.set_content(reply.body, reply.contentType);
+        }
+    };
+    server.Get(".*", handler);
+    server.Post(".*", handler);
+    port_ = server.bind_to_any_port("127.0.0.1");
+    if (port_ <= 0)
+        throw std::runtime_error("LocalSiteServer: cannot bind to 127.0.0.1");
+    thread_ = std::thread([this] { impl_->server.listen_after_bind(); });
+    if (!WaitUntil([this] { return impl_->server.is_running(); }, std::chrono::seconds(10))) {
+        Stop();
+        throw std::runtime_error("LocalSiteServer: the server did not start");
+    }
+}
+
+LocalSiteServer::~LocalSiteServer() {
+    Stop();
+}
+
+std::string LocalSiteServer::BaseUrl() const {
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
+
+std::string LocalSiteServer::Url(std::string_view path) const {
+    return BaseUrl() + std::string(path);
+}
+
+void LocalSiteServer::SetResponse(const std::string& path, LocalSiteResponse response) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    routes_[path] = std::move(response);
+}
+
+void LocalSiteServer::SetBody(const std::string& path, std::string body, std::string contentType) {
+    LocalSiteResponse response;
+    response.body = std::move(body);
+    response.contentType = std::move(contentType);
+    SetResponse(path, std::move(response));
+}
+
+void LocalSiteServer::SetStatus(const std::string& path, int status, std::string body) {
+    LocalSiteResponse response;
+    response.status = status;
+    response.body = std::move(body);
+    SetResponse(path, std::move(response));
+}
+
+void LocalSiteServer::SetRedirect(const std::string& path, const std::string& location,
+                                  int status) {
+    LocalSiteResponse response;
+    response.status = status;
+    response.headers.emplace_back("Location", location);
+    SetResponse(path, std::move(response));
+}
+
+void LocalSiteServer::SetDelay(const std::string& path, std::chrono::milliseconds delay) {
+    std::lock_guard<std::mutex> guard(mutex_);
+    delays_[path] = delay;
+}
+
+void LocalSiteServer::SetStalled(const std::string& path) {
+    SetDelay(path, std::chrono::hours(24));
+}
+
+std::vector<LocalSiteRequest> LocalSiteServer::Requests() const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return requests_;
+}
+
+std::vector<LocalSiteRequest> LocalSiteServer::RequestsFor(std::string_view path) const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    std::vector<LocalSiteRequest> found;
+    for (const LocalSiteRequest& request : requests_) {
+        if (request.path == path)
+            found.push_back(request);
+    }
+    return found;
+}
+
+void LocalSiteServer::ClearRequests() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    requests_.clear();
+}
+
+void LocalSiteServer::Stop() {
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    impl_->server.stop();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void LocalSiteServer::Wait(const std::string& path) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto found = delays_.find(path);
+    if (found == delays_.end())
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + found->second;
+    wake_.wait_until(lock, deadline, [this] { return stopping_; });
+}
+
+bool LocalSiteServer::Serve(const LocalSiteRequest& request, LocalSiteResponse* response) {
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        const auto route = routes_.find(request.path);
+        if (route != routes_.end()) {
+            *response = route->second;
+            return true;
+        }
+    }
+    std::string file;
+    if (!FixtureFile(fixtureFolder_, request.path, &file))
+        return false;
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) {
+        if (file.back() != '/')
+            file += '/';
+        for (const char* index : {"index.htm", "index.html"}) {
+            if (std::filesystem::is_regular_file(file + index, error) &&
+                ReadWholeFile(file + index, &response->body)) {
+                response->contentType = "text/html";
+                return true;
+            }
+        }
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(file, error) || !ReadWholeFile(file, &response->body)) {
+        return false;
+    }
+    response->contentType = ContentTypeOf(file);
+    return true;
+}
