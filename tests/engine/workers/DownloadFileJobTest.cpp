@@ -1,0 +1,116 @@
+// Single downloads for the site MP3 finder: the unescaped name, the notice to the
+// dialog's window, and hostile names that must stay inside the folder.
+#include "engine/workers/DownloadFileJob.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/file/FileLayer.h"
+#include "tests/support/FolderTree.h"
+#include "tests/support/JobManagerFixture.h"
+#include "tests/support/LocalSiteServer.h"
+#include "tests/support/TestJobs.h"
+#include "tests/support/ThumbnailChecks.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+class DownloadFileJobTest : public JobManagerFixture {
+protected:
+    DownloadFileJobTest() : root_(MakeDriveFolder("mp3")) {
+        CreateDirectory(root_ + "\\a");
+        CreateDirectory(root_ + "\\a\\store");
+        folder_ = root_ + "\\a\\store";
+        LocalSiteResponse any;
+        any.body = "ID3 tune";
+        any.contentType = "audio/mpeg";
+        server_.SetDefaultResponse(any);
+    }
+
+    // Runs one download of url into the folder; the job's path, and whether the window
+    // heard WM_DOWNLOAD_DONE with the job.
+    std::string Download(const std::string& url, bool* noticed = nullptr) {
+        RecorderWindow window;
+        EXPECT_TRUE(window.Start());
+        OwnedJob<DownloadFileJob> job(new DownloadFileJob);
+        job->SetUrl(url);
+        job->SetFolder(folder_);
+        job->AddListenerWindow(window.Hwnd());
+        EXPECT_TRUE(RunToEnd(*job));
+        const WPARAM expected = reinterpret_cast<WPARAM>(job.get());
+        const bool heard = WaitUntil([&] {
+            for (const RecorderWindow::Received& r : window.ReceivedMessages()) {
+                if (r.message == WM_DOWNLOAD_DONE && r.wParam == expected)
+                    return true;
+            }
+            return false;
+        });
+        EXPECT_EQ(window.Count(WM_DOWNLOAD_DONE), heard ? 1 : 0);
+        if (noticed != nullptr)
+            *noticed = heard;
+        return job->GetPath();
+    }
+
+    std::string InFolder(const std::string& name) const { return folder_ + "\\" + name; }
+
+    LocalSiteServer server_;
+    std::string root_;
+    std::string folder_;
+};
+
+TEST_F(DownloadFileJobTest, AnEscapedBlankBecomesARealOneAndTheWindowIsTold) {
+    bool noticed = false;
+    EXPECT_EQ(Download(server_.Url("/music/song%20one.mp3"), &noticed), InFolder("song one.mp3"));
+    EXPECT_TRUE(noticed) << "no WM_DOWNLOAD_DONE with the job";
+    std::string bytes;
+    EXPECT_TRUE(ReadFileBytes(InFolder("song one.mp3"), &bytes));
+    EXPECT_EQ(bytes, "ID3 tune");
+    ASSERT_EQ(server_.RequestsFor("/music/song one.mp3").size(), 1u);
+}
+
+TEST_F(DownloadFileJobTest, AFailedDownloadWritesNothingAndIsStillReported) {
+    server_.SetStatus("/music/missing.mp3", 404);
+    bool noticed = false;
+    EXPECT_EQ(Download(server_.Url("/music/missing.mp3"), &noticed), "");
+    EXPECT_TRUE(noticed) << "the dialog counts every download as done";
+    EXPECT_EQ(FilesBelow(root_), Names{});
+}
+
+TEST_F(DownloadFileJobTest, HostileNamesStayInsideTheFolder) {
+    struct Case {
+        const char* path;
+        const char* stored;  // "" when nothing may be written
+    };
+    const Case cases[] = {
+        {"/music/..%2F..%2Fx.mp3", "x.mp3"},
+        {"/music/..%5C..%5C..%5Cy.mp3", "y.mp3"},
+        {"/music/%2e%2e", ""},
+        {"/music/%2E", ""},
+        {"/music/", ""},
+        {"/music/a%00b.mp3", "a"},
+        {"/music/c%3A%5Cz.mp3", "z.mp3"},
+        {"/music/con%3Aaux.mp3", "con_aux.mp3"},
+        {"/music/bell%07%09%1F.mp3", "bell___.mp3"},
+        {"/music/q.mp3?file=../../w.mp3", "q.mp3"},
+    };
+    Names expected;
+    for (const Case& c : cases) {
+        bool noticed = false;
+        const std::string stored = c.stored;
+        EXPECT_EQ(Download(server_.Url(c.path), &noticed), stored.empty() ? "" : InFolder(stored))
+            << c.path;
+        EXPECT_TRUE(noticed) << c.path;
+        if (!stored.empty())
+            expected.push_back("a/store/" + stored);
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesBelow(root_), expected);
+    EXPECT_FALSE(FileIsReadable("c:\\x.mp3"));
+    EXPECT_FALSE(FileIsReadable("c:\\y.mp3"));
+}
+
+}  // namespace
