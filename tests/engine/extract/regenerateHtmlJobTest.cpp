@@ -1,0 +1,146 @@
+// Rebuilding a stored view from its edited page: the fresh view is built under the
+// storage folder's "temp" folder and replaces the stored one only when it is whole.
+#include "engine/extract/regenerateHtmlJob.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "platform/file/FileLayer.h"
+#include "tests/support/CrawlFixture.h"
+#include "tests/support/LocalSiteServer.h"
+#include "tests/support/RegisteredCorvane.h"
+#include "tests/support/ScopedRegistryStore.h"
+
+namespace {
+
+StringArray FileNames(const std::string& folder) {
+    std::vector<FolderEntry> entries;
+    StringArray names;
+    if (!ListFolder(folder, &entries))
+        return names;
+    for (const FolderEntry& entry : entries) {
+        if (!entry.isFolder)
+            names.push_back(entry.name);
+    }
+    return names;
+}
+
+std::string FileText(const std::string& path) {
+    std::string bytes;
+    return ReadFileBytes(path, &bytes) ? bytes : "<missing>";
+}
+
+// text without every line that holds piece.
+std::string WithoutLinesHolding(const std::string& text, const std::string& piece) {
+    std::string result;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(start, end - start);
+        if (line.find(piece) == std::string::npos)
+            result += line;
+        start = end;
+    }
+    return result;
+}
+
+class RegenerateHtmlJobTest : public CrawlFixture {
+protected:
+    RegenerateHtmlJobTest() {
+        static std::atomic<int> count{0};
+        storage_ = "c:\\regenerate\\storage" + std::to_string(++count);
+    }
+
+    // Extracts the sample site to depth 1 into the stored view "view".
+    void ExtractStoredView() {
+        PanelSettings settings;
+        settings.folder = storage_;
+        settings.siteUrl = site_.Url("/index.htm");
+        settings.depth = 1;
+        settings.minWidth = 100;
+        settings.minHeight = 100;
+        settings.viewName = "view";
+        OwnedJob<CrawlSiteImagesJob> job(new CrawlSiteImagesJob);
+        job->MakeViewPages(settings, "");
+        ASSERT_TRUE(RunToEnd(*job));
+        viewFolder_ = job->GetViewFolder();
+        ASSERT_EQ(FileNames(viewFolder_ + "\\images"),
+                  (StringArray{"harbour-large.jpg", "harbour-small.jpg", "rose.jpg"}));
+    }
+
+    // The settings a panel gives a regeneration of the page at pagePath. The pictures of
+    // a stored page declare no size, so a size limit would leave them all out.
+    PanelSettings RegenerationSettings(const std::string& pagePath) const {
+        PanelSettings settings;
+        settings.folder = storage_ + "\\temp";
+        settings.siteUrl = PathToFileUrl(MapToLinuxPath(pagePath));
+        settings.depth = 1;
+        settings.viewName = "default";
+        return settings;
+    }
+
+    OwnedJob<regenerateHtmlJob> Regenerate(const std::string& pagePath) {
+        OwnedJob<regenerateHtmlJob> job(new regenerateHtmlJob);
+        job->Setup(RegenerationSettings(pagePath));
+        EXPECT_TRUE(RunToEnd(*job));
+        EXPECT_TRUE(WaitForIdleManager());
+        return job;
+    }
+
+    ScopedRegistryStore store_;
+    RegisteredCorvane corvane_;
+    std::string storage_;
+    std::string viewFolder_;
+    LocalSiteServer site_{std::string(MORVELLE_SOURCE_DIR) + "/resources/sample-site"};
+};
+
+TEST_F(RegenerateHtmlJobTest, SetupFindsTheStoredViewAndItsSiteFromThePageAddress) {
+    OwnedJob<regenerateHtmlJob> job(new regenerateHtmlJob);
+    PanelSettings settings = RegenerationSettings(storage_ + "\\my site\\my view\\allImages.htm");
+    job->Setup(settings);
+    EXPECT_EQ(job->GetTargetFolder(), MapToLinuxPath(storage_ + "\\my site\\my view"));
+    EXPECT_EQ(job->GetSiteName(), "my site");
+    EXPECT_EQ(job->GetViewFolder(), storage_ + "\\temp\\my site\\default");
+}
+
+TEST_F(RegenerateHtmlJobTest, AnEditedViewLosesTheRemovedPicture) {
+    ExtractStoredView();
+    const std::string page = viewFolder_ + "\\allImages.htm";
+    const std::string edited = WithoutLinesHolding(FileText(page), "rose.jpg");
+    ASSERT_NE(edited, FileText(page));
+    ASSERT_TRUE(WriteFileBytes(page, edited));
+
+    OwnedJob<regenerateHtmlJob> job = Regenerate(page);
+    EXPECT_EQ(FileNames(viewFolder_ + "\\images"),
+              (StringArray{"harbour-large.jpg", "harbour-small.jpg"}));
+    EXPECT_EQ(FileNames(viewFolder_ + "\\thumbs"),
+              (StringArray{"harbour-large.jpg", "harbour-small.jpg"}));
+    const std::string all = FileText(page);
+    EXPECT_EQ(all.find("rose.jpg"), std::string::npos) << all;
+    EXPECT_NE(all.find("images\\harbour-small.jpg"), std::string::npos) << all;
+    // The job's layout is the stored view's, not the fresh one's under "temp".
+    EXPECT_EQ(job->GetAllImagesPage(), page);
+    EXPECT_EQ(job->GetViewFolder(), viewFolder_);
+    EXPECT_TRUE(job->GetStage().empty());
+}
+
+TEST_F(RegenerateHtmlJobTest, AFailedRegenerationLeavesTheStoredViewWhole) {
+    ExtractStoredView();
+    const StringArray pages = FileNames(viewFolder_);
+    const std::string all = FileText(viewFolder_ + "\\allImages.htm");
+
+    // The edited page has gone: the fresh view has no pictures.
+    OwnedJob<regenerateHtmlJob> job = Regenerate(viewFolder_ + "\\missing.htm");
+    EXPECT_EQ(FileNames(viewFolder_), pages);
+    EXPECT_EQ(FileText(viewFolder_ + "\\allImages.htm"), all);
+    EXPECT_EQ(FileNames(viewFolder_ + "\\images"),
+              (StringArray{"harbour-large.jpg", "harbour-small.jpg", "rose.jpg"}));
+    EXPECT_EQ(job->GetAllImagesPage(), viewFolder_ + "\\allImages.htm");
+}
+
+}  // namespace
