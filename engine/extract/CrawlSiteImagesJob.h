@@ -10,12 +10,16 @@
 //
 // Threads: MakeViewPages before the job is queued (or on the panel's thread for a
 // stored view's paths); Run on the job's worker thread; OnChildFinished on each
-// finishing child's thread, holding the process lock for the whole step. The counters
-// a progress page reads are atomic or taken under the lock.
+// finishing child's thread: a finished page's items join the item lists first, holding
+// only the job's items lock, then the rest of the step holds the process lock. The
+// counters a progress page reads are atomic or taken under the process lock, never the
+// items lock, so a page of thousands of items keeps no window waiting.
 #pragma once
 
 #include <atomic>
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -45,7 +49,7 @@ public:
     // "res://" URL joins the matching images with a local name unique among them: the
     // file name of the URL without its extension, then "-2", "-3"... Once the matching
     // images reach the settings' item limit (maxImages, 0 for none) the rest are left
-    // out. Under the lock.
+    // out. Takes the items lock.
     void AddImageUrls(const StringArray& urls);
 
     // Deletes the files of folder whose names end in one of CachedFileExtensions;
@@ -82,13 +86,15 @@ public:
 
     // For a progress page; any thread. GetPhase (of Job): 0 finding images,
     // 1 downloading, 2 making thumbnails, 3 building views.
-    int GetImageCount() const;          // every image URL seen on the pages; takes the lock
-    int GetMatchingImageCount() const;  // image URLs that passed the criteria; takes the lock
+    // Every image URL seen on the pages, and the image URLs that passed the criteria.
+    int GetImageCount() const { return imageCount_.load(); }
+    int GetMatchingImageCount() const { return matchingCount_.load(); }
     int GetDownloadedCount() const { return downloadedCount_.load(); }
     // The current stage's name. Takes the lock.
     std::string GetStage() const;
 
-    // Copies of the lists, under the lock.
+    // Copies of the lists: the matching images and their local names under the items
+    // lock, the others under the process lock.
     StringArray GetMatchingImages() const;
     StringArray GetLocalNames() const;
     StringArray GetDownloadedFiles() const;
@@ -110,42 +116,54 @@ protected:
     // The stage machine (see the file comment), under the process lock.
     void OnChildFinished(Job* child) override;
 
-    // The items a finished page gives its product: read from the page before the crawl
-    // step takes the lock (ReadItems), taken into the product's lists under it
-    // (CollectItems).
+    // The items a finished page gives its product: read from the page without a lock
+    // (ReadItems), taken into the product's lists under the items lock (CollectItems),
+    // then handed on under the process lock (TakeCollectedItems).
     struct PageItems {
-        StringArray seen;        // into the items seen
-        StringArray matching;    // into AddImageUrls
-        StringArray localBases;  // LocalBaseNamesOf (matching), made before the lock
+        StringArray seen;           // into the items seen
+        StringArray matching;       // into AddImageUrls
+        StringArray localBases;     // LocalBaseNamesOf (matching), made before the lock
+        StringArray collected;      // what CollectItems leaves for TakeCollectedItems
+        bool taken = false;         // whether CollectItems took the page's items
+        bool limitReached = false;  // the item limit was reached before this page
     };
 
     // The crawling stage's step (stage "GetHtmlPageJob"), one for every product, under
-    // the lock: phase 0; a finished page counts as visited, its links wait as pending
-    // links and refill the children, then CollectItems takes the product's items from
-    // it, unless the item limit was reached (then the job is cancelled). A cancelled
-    // job stops crawling; once every child has finished the stage becomes
-    // StageAfterCrawl. page: the finished page job, null for another child or none;
-    // links and items: its links and its ReadItems, read before the lock was taken.
+    // the process lock: phase 0; a finished page counts as visited, its links wait as
+    // pending links and refill the children, then TakeCollectedItems hands on what
+    // CollectItems took from it, unless the item limit was reached before the page
+    // (then the job is cancelled). A cancelled job stops crawling; once every child has
+    // finished the stage becomes StageAfterCrawl. page: the finished page job, null for
+    // another child or none; links and items: its links and its items, read and
+    // collected before the process lock was taken.
     void CrawlStage(GetHtmlPageJob* page, const StringArray& links, PageItems& items);
     // The product's items of a finished page, read without the lock: a finished page's
     // model no longer changes. Here: every image URL as seen, and those that pass the
     // size criteria (and do not lead a web crawl to local files) as matching.
     virtual void ReadItems(GetHtmlPageJob* page, PageItems& items) const;
-    // The items read from a finished page into the product's lists, under the lock (the
-    // item callback of CrawlStage). Here: the seen ones into the items seen, the
-    // matching ones into AddImageUrls.
+    // The items read from a finished page into the product's lists (the item callback
+    // of the crawl step), with the items lock held and the process lock not: before the
+    // step takes it, once the item limit is known not to be reached. Here: the seen ones
+    // into the items seen, the matching ones into AddImageUrls.
     virtual void CollectItems(GetHtmlPageJob* page, PageItems& items);
+    // What CollectItems left in items.collected, handed on under the process lock once
+    // the page's links wait. Nothing here.
+    virtual void TakeCollectedItems(GetHtmlPageJob*, PageItems&) {}
     // The stage that follows the crawl: "MakeHtmlPageJob" when fast, else
     // "DownloadImagesJob".
     virtual std::string_view StageAfterCrawl() const;
     // Whether the job may complete once every child has finished. True here.
     virtual bool ReadyToComplete() const { return true; }
     // AddImageUrls with the URLs' local base names made beforehand (LocalBaseNamesOf),
-    // so that the lock is not held while they are made.
+    // so that no lock is held while they are made. The items lock held.
     void AddImageUrls(const StringArray& urls, const StringArray& bases);
+    // One URL of AddImageUrls, whatever the item limit; whether it joined. The items
+    // lock held.
+    bool AddImageUrl(const std::string& url, const std::string& base);
     // The local base name (LocalBaseName) of each URL, in order.
     static StringArray LocalBaseNamesOf(const StringArray& urls);
-    // Whether the matching images have reached the item limit. Under the lock.
+    // Whether the matching images have reached the item limit. Any thread; with the
+    // items lock held it stays so.
     bool ImageLimitReached() const;
     // Refills the children from the pending links, each at its own depth, until 15 are
     // in the list or none is pending. Under the lock.
@@ -170,10 +188,13 @@ protected:
     FlaggedString& GetStageString() { return stage_; }
     void ClearSiteFolder() { siteFolder_.clear(); }
     PanelSettings& GetSettingsCopy() { return settings_; }
-    // Every item seen on the pages (the images seen), and the page writers' names list,
-    // which stays empty. Under the lock.
+    // Every item seen on the pages (the images seen), with the items lock held; the page
+    // writers' names list, which stays empty.
     StringSet& GetSeenItems() { return allImages_; }
     const StringArray& GetNamesList() const { return namesList_; }
+    // The matching images as they are, shared, not copied (for the page writers). Takes
+    // the items lock.
+    std::shared_ptr<const StringArray> ShareMatchingImages();
 
     // Stages B to E, in order, each entered in the same call when the one before ends.
     // Never called once a stop was requested (the job is being discarded).
@@ -183,27 +204,43 @@ protected:
     bool AllChildrenFinished();
 
 private:
+    // Before the process lock is taken: unless the job is cancelled or its crawl is
+    // over, CollectItems takes the page's items under the items lock, unless the item
+    // limit is reached already (items.limitReached).
+    void CollectPageItems(GetHtmlPageJob* page, PageItems& items);
+
     void DownloadStage(Job* child);
     void ThumbnailStage(Job* child);
     void CleanUpStage();
     void PageStage();
     // The thumbnails in the order of the downloaded files they were made from; those
     // matching none go first, in their former order.
-    void ReorderThumbnails();
+    static StringArray OrderedThumbnails(const StringArray& files, const StringArray& thumbnails);
+    // Puts the thumbnails in that order, without the lock but for taking the lists and
+    // putting the ordered one in place.
+    void OrderThumbnails();
 
     std::string siteFolder_;
     FlaggedString stage_;  // guarded by the process lock
+    // Guards the item lists below: the matching images, their local names and the
+    // items seen. It may be taken with the process lock held or not; whoever holds it
+    // takes no other lock.
+    mutable std::mutex itemsMutex_;
     StringSet matchingImages_;
     StringSet localNames_;
     // For each local base name (ignoring case), the first suffix of its sequence not
     // known to be taken (0: the base itself).
     std::unordered_map<std::string, int, CaseFoldedHash, CaseFoldedEqual> nextNameSuffix_;
-    StringArray namesList_;  // handed to the page writers; stays empty
+    StringSet allImages_;
+    std::atomic<int> imageCount_{0};     // allImages_'s count, for progress pages
+    std::atomic<int> matchingCount_{0};  // matchingImages_'s count
+    StringArray namesList_;              // handed to the page writers; stays empty
     // Links waiting to be offered, each with the depth it was found at.
     std::deque<std::pair<std::string, int>> pendingLinks_;
-    StringSet allImages_;
-    StringArray downloadedFiles_;
-    StringArray thumbnails_;
+    // Guarded by the process lock; both never change once the page stage has shared
+    // them with the page writers.
+    std::shared_ptr<StringArray> downloadedFiles_ = std::make_shared<StringArray>();
+    std::shared_ptr<StringArray> thumbnails_ = std::make_shared<StringArray>();
     std::string allImagesPage_, allFilesPage_, allMp3sPage_, allThumbsPage_, slideShowPage_,
         multiViewPage_, zoomPage_, urlsPage_;
     std::string viewFolder_, thumbsFolder_, imagesFolder_, tempFolder_;
@@ -215,5 +252,10 @@ private:
     bool cacheCleaned_ = false;
     bool cleanUpPending_ = false;
     bool cleanUpToRun_ = false;
+    // The same for putting the thumbnails in order before the page stage (with
+    // downloads): done, due or running, and still to be taken up by a step.
+    bool thumbnailsOrdered_ = false;
+    bool orderPending_ = false;
+    bool orderToRun_ = false;
     PanelSettings settings_;
 };
