@@ -28,6 +28,17 @@ bool RunFirst(std::span<const PanelCommand> table, CHtmlPanelView& panel,
 
 constexpr const char* kNoView = "No view is selected.";
 
+// Shows the view's site. A view stored before views kept their site's address knows
+// only its site folder's name, which is no address.
+void ShowSite(CHtmlPanelView& panel, const std::string& site) {
+    const std::string lower = ToLowerAscii(site);
+    if (lower.find("://") == std::string::npos) {
+        panel.ShowMessage("Unable to figure out the site's URL.");
+        return;
+    }
+    panel.NavigateBrowser(site);
+}
+
 }  // namespace
 
 void CHtmlPanelView::OnPanelCommand(const std::string& fragment) {
@@ -148,7 +159,7 @@ void Site(CHtmlPanelView& panel, const std::string&) {
         panel.ShowMessage(kNoView);
         return;
     }
-    panel.NavigateBrowser(job->GetSiteUrl());
+    ShowSite(panel, job->GetSiteUrl());
 }
 
 void Settings(CHtmlPanelView& panel, const std::string&) {
@@ -184,7 +195,7 @@ void ViewRoot(CHtmlPanelView& panel, const std::string&) {
 }
 
 void ViewSite(CHtmlPanelView& panel, const std::string&) {
-    panel.NavigateBrowser(panel.CurrentJob()->GetSiteUrl());
+    ShowSite(panel, panel.CurrentJob()->GetSiteUrl());
 }
 
 void ViewUrls(CHtmlPanelView& panel, const std::string&) {

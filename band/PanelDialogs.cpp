@@ -73,7 +73,7 @@ BOOL OpenViewDialog::OnInitDialog() {
     CDialog::OnInitDialog();
     CListBox list;
     list.SubclassWindow(GetDlgItem(209));
-    rows_ = ListStoredViews(panel_.Preferences().storageFolder);
+    rows_ = ListStoredViews(panel_.Preferences().storageFolder, panel_.Product().markerPage);
     for (const ViewListRow& row : rows_) {
         const int index = list.AddString(row.text);
         list.SetItemData(index, row.data);

@@ -6,6 +6,8 @@
 #include "band/PanelDialogs.h"
 #include "band/ViewNames.h"
 #include "engine/browser/BrowserThreadPool.h"
+#include "engine/extract/StorageLayout.h"
+#include "engine/extract/ViewSite.h"
 #include "engine/extract/regenerateHtmlJob.h"
 #include "engine/jobs/JobManager.h"
 #include "engine/model/PageReading.h"
@@ -17,6 +19,7 @@
 #include "engine/util/UrlClassification.h"
 #include "platform/browser/HtmlDocument.h"
 #include "platform/browser/HtmlElement.h"
+#include "platform/file/FileLayer.h"
 #include "platform/text/Text.h"
 #include "platform/timing/Timing.h"
 #include "platform/window/Timer.h"
@@ -168,6 +171,20 @@ void CHtmlPanelView::StartExtraction(const std::string& fragment) {
     EnsureBrowserPool(product_.extractionBrowserThreads);
     if (!ReadSettingsForm())
         return;
+    // A stored view shown in the browser stands for its site: the view's own pages are
+    // no site to extract.
+    const std::string storedView =
+        StoredViewFolderOf(preferences_.storageFolder, preferences_.settings.siteUrl);
+    if (!storedView.empty()) {
+        const std::string site = RememberedViewSite(storedView);
+        if (site.empty()) {
+            ShowMessage(
+                "The page shown is a stored view, and the address of its site is not known. "
+                "Go to the site itself to extract it.");
+            return;
+        }
+        preferences_.settings.siteUrl = site;
+    }
     const size_t fast = fragment.find("fast");
     preferences_.settings.fast = fast != std::string::npos && fast > 0;
     PanelSettings& s = preferences_.settings;
@@ -215,10 +232,33 @@ void CHtmlPanelView::OnNewViewNameDialogOk(const std::string& name, bool autoGen
     StartViewJob();
 }
 
+namespace {
+
+// Whether a file can be made in folder (an existing folder that takes writes).
+bool FolderTakesFiles(const std::string& folder) {
+    if (!FolderExists(folder))
+        return false;
+    const std::string probe = CreateTemporaryFile(folder);
+    if (probe.empty())
+        return false;
+    DeleteFile(probe);
+    return true;
+}
+
+}  // namespace
+
 void CHtmlPanelView::StartViewJob() {
     product_.saveSettings(preferences_);
     CrawlSiteImagesJob* job = product_.makeCrawlJob();
     job->MakeViewPages(preferences_.settings, "");
+    if (!FolderTakesFiles(job->GetViewFolder())) {
+        DeleteJob(job);
+        ShowMessage(
+            FormatText("Unable to write to the storage folder \"%s\". Choose another "
+                       "one in the settings.",
+                       preferences_.storageFolder.c_str()));
+        return;
+    }
     SetCurrentJob(job);
     StartProgressTimer();
     Navigate2(progressPageUrl_);
@@ -308,8 +348,8 @@ void CHtmlPanelView::OnJobFinished(Job* job) {
         return;
     CrawlSiteImagesJob* current = currentJob_;
     if (current->IsOfType("CrawlSiteImagesJob") || current->IsOfType("regenerateHtmlJob")) {
-        if (current->IsOfType("CrawlSiteImagesJob"))
-            preferences_.settings.siteUrl = current->GetSiteUrl();
+        // A rebuilt view's job ends pointing at the stored view and its site.
+        preferences_.settings.siteUrl = current->GetSiteUrl();
         const std::string page = current->GetAllImagesPage();
         if (!page.empty() && FileExists(page))
             NavigateBrowser(page);
@@ -325,10 +365,14 @@ void CHtmlPanelView::OpenView(const std::string& site, const std::string& viewNa
     ReleaseCurrentJob();
     CrawlSiteImagesJob* job = product_.makeCrawlJob();
     PanelSettings settings = preferences_.settings;
-    settings.siteUrl = site;
+    // The site folder is the one chosen; the site is the address the view remembers,
+    // or for a view stored without one, the folder's name.
+    const std::string remembered = RememberedViewSite(
+        ViewFolderOf(folder, site, viewName.empty() ? DefaultViewName : viewName));
+    settings.siteUrl = remembered.empty() ? site : remembered;
     settings.viewName = viewName;
     settings.folder = folder;
-    job->MakeViewPages(settings, "");
+    job->MakeViewPages(settings, site);
     SetIdleJob(job);
 }
 
@@ -348,7 +392,7 @@ void CHtmlPanelView::OnOpenViewDialogOk(const std::string& siteName, const std::
     if (TrimString(siteName).empty())
         return;
     OpenView(siteName, viewName, preferences_.storageFolder);
-    preferences_.settings.siteUrl = siteName;
+    preferences_.settings.siteUrl = currentJob_->GetSiteUrl();
     NavigateBrowser(currentJob_->GetAllImagesPage());
     FillSettingsForm(mainPageTail_);
 }

@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "engine/extract/StorageLayout.h"
+#include "engine/extract/ViewSite.h"
 #include "engine/folder/FolderNode.h"
 #include "engine/util/FileHelpers.h"
 #include "engine/util/PathHelpers.h"
@@ -36,7 +37,8 @@ std::string MakeViewName(std::string_view storageFolder, std::string_view siteUr
     return name;
 }
 
-std::vector<ViewListRow> ListStoredViews(std::string_view storageFolder) {
+std::vector<ViewListRow> ListStoredViews(std::string_view storageFolder,
+                                         std::string_view markerPage) {
     std::vector<ViewListRow> rows;
     FolderNode storage;
     storage.SetPath(storageFolder);
@@ -46,15 +48,23 @@ std::vector<ViewListRow> ListStoredViews(std::string_view storageFolder) {
         const size_t dot = site.find('.');
         if (dot == std::string::npos || dot == 0)
             continue;
-        const int siteRow = static_cast<int>(rows.size());
-        rows.push_back({site, siteRow});
         FolderNode* folder = storage.FindChild(site);
         if (folder == nullptr)
             continue;
         StringArray views;
         folder->GetChildNames(views);
-        for (const std::string& view : views)
-            rows.push_back({"   " + view, siteRow});
+        std::vector<ViewListRow> viewRows;
+        const int siteRow = static_cast<int>(rows.size());
+        for (const std::string& view : views) {
+            const std::string viewFolder = JoinPath(JoinPath(storageFolder, site), view);
+            ClearViewLeftovers(viewFolder);
+            if (FileExists(JoinPath(viewFolder, markerPage)))
+                viewRows.push_back({"   " + view, siteRow});
+        }
+        if (viewRows.empty())
+            continue;
+        rows.push_back({site, siteRow});
+        rows.insert(rows.end(), viewRows.begin(), viewRows.end());
     }
     return rows;
 }

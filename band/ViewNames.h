@@ -21,13 +21,16 @@ std::string MakeViewName(std::string_view storageFolder, std::string_view siteUr
                          std::string_view candidate, std::string_view markerPage);
 
 // The rows of the Open View list: each site folder of the storage folder (a name with a
-// "." after its first character), then its views, each as three blanks and its name.
-// data is the row index of the row's site.
+// "." after its first character) that has a view, then its views, each as three blanks
+// and its name. A view is a folder that holds its marker page; one without (an
+// extraction discarded, or ended with its program) is left out, and the temporary files
+// an ended process left in it are deleted. data is the row index of the row's site.
 struct ViewListRow {
     std::string text;
     int data = 0;
 };
-std::vector<ViewListRow> ListStoredViews(std::string_view storageFolder);
+std::vector<ViewListRow> ListStoredViews(std::string_view storageFolder,
+                                         std::string_view markerPage);
 
 // What the Open View dialog hands the panel for the selected row (row -1: none): the
 // site's name and the view's name ("default" for a site row, trimmed).

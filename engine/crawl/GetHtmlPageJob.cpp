@@ -174,6 +174,22 @@ void GetHtmlPageJob::GetPageImages(StringArray& images, StringArray& names, int 
     FilterImageUrls(links, images);
 }
 
+void GetHtmlPageJob::GetPageImageTags(StringArray& images, int minWidth, int minHeight,
+                                      int minFileSize) const {
+    if (const std::shared_ptr<const htmlPage> model = PublishedModel()) {
+        StringArray names;
+        model->getImageUrls(images, names, minWidth, minHeight, minFileSize);
+    }
+}
+
+void GetHtmlPageJob::GetPageImageLinks(StringArray& images) const {
+    if (const std::shared_ptr<const htmlPage> model = PublishedModel()) {
+        StringArray links;
+        ReadLinkUrls(*model, links);
+        FilterImageUrls(links, images);
+    }
+}
+
 void GetHtmlPageJob::GetEmailAddresses(StringArray& out) const {
     if (const std::shared_ptr<const htmlPage> model = PublishedModel())
         model->getEmailAddresses(out);

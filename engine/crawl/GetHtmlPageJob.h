@@ -44,6 +44,10 @@ public:
     // the page's links that name image files (appended to images only).
     void GetPageImages(StringArray& images, StringArray& names, int minWidth, int minHeight,
                        int minFileSize) const;
+    // The page's image tags alone that pass the size filters, in page order (no links).
+    void GetPageImageTags(StringArray& images, int minWidth, int minHeight, int minFileSize) const;
+    // The page's links that name image files, in page order.
+    void GetPageImageLinks(StringArray& images) const;
     // The page's e-mail addresses ("mailto:..."); none unless the product reads them.
     void GetEmailAddresses(StringArray& out) const;
     // The links whose lower-cased text ends in ".mp3" after at least one character, in

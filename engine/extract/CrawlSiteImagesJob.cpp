@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <iterator>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/crawl/GetHtmlPageJob.h"
 #include "engine/extract/StorageLayout.h"
+#include "engine/extract/ViewSite.h"
 #include "engine/folder/FolderNode.h"
 #include "engine/jobs/JobManager.h"
 #include "engine/jobs/JobNames.h"
@@ -22,6 +24,7 @@
 #include "engine/workers/LocalFileNames.h"
 #include "engine/workers/MakeThumbnailsJob.h"
 #include "platform/file/FileLayer.h"
+#include "platform/image/ImageConversion.h"
 
 namespace {
 
@@ -65,7 +68,9 @@ CrawlSiteImagesJob::CrawlSiteImagesJob(const PageJobValues& pageValues) : CrawlS
     stage_.Set(GetHtmlPageJobName);
 }
 
-CrawlSiteImagesJob::~CrawlSiteImagesJob() = default;
+CrawlSiteImagesJob::~CrawlSiteImagesJob() {
+    RemoveUnusedFolders();
+}
 
 void CrawlSiteImagesJob::MakeViewPages(const PanelSettings& settings, const std::string& siteName) {
     TakeSettings(settings);
@@ -73,8 +78,10 @@ void CrawlSiteImagesJob::MakeViewPages(const PanelSettings& settings, const std:
 
     CreateFolderPath(settings_.folder);
     for (const std::string* folder :
-         {&siteFolder_, &viewFolder_, &thumbsFolder_, &imagesFolder_, &tempFolder_})
-        CreateDirectory(*folder);
+         {&siteFolder_, &viewFolder_, &thumbsFolder_, &imagesFolder_, &tempFolder_}) {
+        if (CreateDirectory(*folder))
+            madeFolders_.push_back(*folder);
+    }
 
     MutexLock lock;
     pendingLinks_.clear();
@@ -95,6 +102,20 @@ void CrawlSiteImagesJob::TakeSettings(const PanelSettings& settings) {
     SetName(settings_.siteUrl);
     SetMaxDepth(settings_.depth);
     SetLeaveSite(settings_.wander);
+    judgeSizes_ = !settings_.fast && (settings_.minWidth > 0 || settings_.minHeight > 0);
+}
+
+void CrawlSiteImagesJob::RemoveUnusedFolders() const {
+    if (madeFolders_.empty())
+        return;
+    for (const std::string* page : {&allImagesPage_, &allFilesPage_, &allMp3sPage_}) {
+        if (FileIsReadable(*page))
+            return;
+    }
+    ClearViewLeftovers(viewFolder_);
+    // Innermost first; a folder that holds anything stays.
+    for (auto folder = madeFolders_.rbegin(); folder != madeFolders_.rend(); ++folder)
+        RemoveDirectory(*folder);
 }
 
 void CrawlSiteImagesJob::LayOutView(const std::string& siteName) {
@@ -153,7 +174,8 @@ void CrawlSiteImagesJob::AddImageUrls(const StringArray& urls, const StringArray
     }
 }
 
-bool CrawlSiteImagesJob::AddImageUrl(const std::string& url, const std::string& base) {
+bool CrawlSiteImagesJob::AddImageUrl(const std::string& url, const std::string& base,
+                                     std::string* name) {
     if (url.empty() || url.find("res://") != std::string::npos ||
         !matchingImages_.AddUnique(std::string_view(url)))
         return false;
@@ -169,6 +191,8 @@ bool CrawlSiteImagesJob::AddImageUrl(const std::string& url, const std::string& 
     }
     next = next == 0 ? 2 : next + 1;
     matchingCount_ = matchingImages_.GetCount();
+    if (name != nullptr)
+        *name = localNames_.GetItems().back();
     return true;
 }
 
@@ -307,15 +331,91 @@ void CrawlSiteImagesJob::ReadItems(GetHtmlPageJob* page, PageItems& items) const
     StringArray names;
     page->GetPageImages(items.seen, names, 0, 0, settings_.minFileSize);
     names.clear();
-    page->GetPageImages(items.matching, names, settings_.minWidth, settings_.minHeight,
-                        settings_.minFileSize);
-    std::erase_if(items.matching,
-                  [this](const std::string& url) { return !IsReachableFromStart(url); });
+    const auto reachable = [this](const std::string& url) { return IsReachableFromStart(url); };
+    if (!judgeSizes_) {
+        page->GetPageImages(items.matching, names, settings_.minWidth, settings_.minHeight,
+                            settings_.minFileSize);
+        std::erase_if(items.matching, std::not_fn(reachable));
+        return;
+    }
+    // The hidden browsers fetch no pictures, so a tag that declares no width or height
+    // reads as 0: such tags, and links straight to pictures, are judged by the pictures'
+    // real sizes once downloaded. Declared sizes are filtered here.
+    StringArray passing, tags, declared, linked;
+    page->GetPageImageTags(passing, settings_.minWidth, settings_.minHeight, settings_.minFileSize);
+    page->GetPageImageTags(tags, 0, 0, settings_.minFileSize);
+    page->GetPageImageTags(declared, settings_.minWidth > 0 ? 1 : 0,
+                           settings_.minHeight > 0 ? 1 : 0, settings_.minFileSize);
+    page->GetPageImageLinks(linked);
+    // The tags lacking a size the criteria read: those of all tags (in page order) that
+    // the declared ones (a subsequence of them) do not account for.
+    size_t next = 0;
+    for (const std::string& tag : tags) {
+        if (next < declared.size() && declared[next] == tag)
+            ++next;
+        else if (reachable(tag))
+            items.unsized.push_back(tag);
+    }
+    StringSet passed;
+    for (const std::string& url : passing) {
+        if (reachable(url)) {
+            passed.AddUnique(std::string_view(url));
+            items.matching.push_back(url);
+        }
+    }
+    for (const StringArray* judged : {&items.unsized, &linked}) {
+        for (const std::string& url : *judged) {
+            if (!reachable(url) || passed.Contains(url))
+                continue;
+            items.matching.push_back(url);
+            items.judged.push_back(url);
+        }
+    }
 }
 
 void CrawlSiteImagesJob::CollectItems(GetHtmlPageJob*, PageItems& items) {
     allImages_.AddAll(std::move(items.seen));
-    AddImageUrls(items.matching, items.localBases);
+    if (items.judged.empty()) {
+        AddImageUrls(items.matching, items.localBases);
+        return;
+    }
+    StringSet judged;
+    judged.AddAll(items.judged);
+    StringSet unsized;
+    unsized.AddAll(items.unsized);
+    for (size_t i = 0; i < items.matching.size() && i < items.localBases.size(); ++i) {
+        if (ImageLimitReached())
+            break;
+        const std::string& url = items.matching[i];
+        std::string name;
+        if (AddImageUrl(url, items.localBases[i], &name) && judged.Contains(url)) {
+            judgedNames_.AddUnique(std::move(name));
+            if (unsized.Contains(url))
+                unsizedImages_.AddUnique(std::string_view(url));
+        }
+    }
+}
+
+StringArray CrawlSiteImagesJob::JudgeDownloadedSizes(const DownloadImagesJob& download) const {
+    StringArray kept;
+    for (const std::string& path : download.GetPaths()) {
+        bool judged = false;
+        {
+            std::lock_guard<std::mutex> items(itemsMutex_);
+            judged = judgedNames_.Contains(BaseOfPath(path));
+        }
+        std::string bytes;
+        int width = 0;
+        int height = 0;
+        if (judged && ReadFileBytes(path, &bytes) && ReadImageSize(bytes, &width, &height) &&
+            ((settings_.minWidth >= 1 && width < settings_.minWidth) ||
+             (settings_.minHeight > 0 && height < settings_.minHeight))) {
+            DeleteFile(path);
+            continue;
+        }
+        kept.push_back(path);
+    }
+    return kept;
 }
 
 void CrawlSiteImagesJob::CollectPageItems(GetHtmlPageJob* page, PageItems& items) {
@@ -366,11 +466,17 @@ void CrawlSiteImagesJob::OnChildFinished(Job* child) {
         }
     }
 
+    // Pictures judged by their real size are read with no lock held.
+    std::optional<StringArray> kept;
+    if (judgeSizes_ && child != nullptr && child->IsOfType(DownloadImagesJobName))
+        kept = JudgeDownloadedSizes(*static_cast<DownloadImagesJob*>(child));
+
     bool cleanUpHere = false;
     bool orderHere = false;
     {
         MutexLock lock;
         current_ = child;
+        keptDownloads_ = std::move(kept);
         // The stage as it stood when the step began: the step whose crawl stage ends
         // (the last page, a stop, the item limit) still enters the stages that follow.
         const bool crawling = stage_.Equals(GetHtmlPageJobName);
@@ -395,6 +501,7 @@ void CrawlSiteImagesJob::OnChildFinished(Job* child) {
         if (!cleanUpPending_ && !orderPending_)
             UpdateProgress();
         current_ = nullptr;
+        keptDownloads_.reset();
         if (allFinished && !cleanUpPending_ && !orderPending_) {
             OnFinish();
             if (AllChildrenFinished() && ReadyToComplete())
@@ -456,7 +563,7 @@ void CrawlSiteImagesJob::DownloadStage(Job* child) {
         }
     } else if (child != nullptr && child->IsOfType(DownloadImagesJobName)) {
         auto* download = static_cast<DownloadImagesJob*>(child);
-        const StringArray& paths = download->GetPaths();
+        const StringArray& paths = keptDownloads_ ? *keptDownloads_ : download->GetPaths();
         downloadedCount_ += static_cast<int>(paths.size());
         if (download->GetPassPathsToParent())
             downloadedFiles_->insert(downloadedFiles_->end(), paths.begin(), paths.end());
@@ -508,6 +615,17 @@ void CrawlSiteImagesJob::PageStage() {
     if (settings_.fast) {
         items = ShareMatchingImages();
         thumbnails = std::make_shared<const StringArray>();
+        // Stopped before the downloads: the tags that declare no size are left out, as
+        // a view written without downloads always leaves them.
+        std::lock_guard<std::mutex> guard(itemsMutex_);
+        if (unsizedImages_.GetCount() > 0) {
+            auto sized = std::make_shared<StringArray>();
+            for (const std::string& url : *items) {
+                if (!unsizedImages_.Contains(url))
+                    sized->push_back(url);
+            }
+            items = std::move(sized);
+        }
     } else {
         if (!thumbnailsOrdered_) {
             // The thumbnails are put in order with the lock released, at the end of this
@@ -531,6 +649,8 @@ void CrawlSiteImagesJob::PageStage() {
     MakeHtmlPageJob* thumbs = makePage(allThumbsPage_, ViewKindThumbs, thumbnails,
                                        SIZE{settings_.thumbnailWidth, settings_.thumbnailHeight});
     MakeHtmlPageJob* slides = makePage(slideShowPage_, ViewKindSlideshow, items, SIZE{0, 0});
+    // The view keeps its site's address, so an opened view still leads to the site.
+    RememberViewSite(viewFolder_, settings_.siteUrl);
     AddChild(all);
     AddChild(thumbs);
     AddChild(slides);

@@ -20,6 +20,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +33,8 @@
 #include "engine/jobs/StringSet.h"
 #include "engine/util/CaseFoldedHash.h"
 #include "platform/text/Text.h"
+
+class DownloadImagesJob;
 
 class CrawlSiteImagesJob : public CrawlSiteJob {
 public:
@@ -120,10 +123,15 @@ protected:
     // (ReadItems), taken into the product's lists under the items lock (CollectItems),
     // then handed on under the process lock (TakeCollectedItems).
     struct PageItems {
-        StringArray seen;           // into the items seen
-        StringArray matching;       // into AddImageUrls
-        StringArray localBases;     // LocalBaseNamesOf (matching), made before the lock
-        StringArray collected;      // what CollectItems leaves for TakeCollectedItems
+        StringArray seen;        // into the items seen
+        StringArray matching;    // into AddImageUrls
+        StringArray localBases;  // LocalBaseNamesOf (matching), made before the lock
+        StringArray collected;   // what CollectItems leaves for TakeCollectedItems
+        // Of the matching: the pictures judged by their real size once downloaded (the
+        // page gives no size the criteria can use), and of those the tags that declare
+        // none (which a view written without downloads leaves out).
+        StringArray judged;
+        StringArray unsized;
         bool taken = false;         // whether CollectItems took the page's items
         bool limitReached = false;  // the item limit was reached before this page
     };
@@ -157,9 +165,9 @@ protected:
     // AddImageUrls with the URLs' local base names made beforehand (LocalBaseNamesOf),
     // so that no lock is held while they are made. The items lock held.
     void AddImageUrls(const StringArray& urls, const StringArray& bases);
-    // One URL of AddImageUrls, whatever the item limit; whether it joined. The items
-    // lock held.
-    bool AddImageUrl(const std::string& url, const std::string& base);
+    // One URL of AddImageUrls, whatever the item limit; whether it joined (and then its
+    // local name, when name is given). The items lock held.
+    bool AddImageUrl(const std::string& url, const std::string& base, std::string* name = nullptr);
     // The local base name (LocalBaseName) of each URL, in order.
     static StringArray LocalBaseNamesOf(const StringArray& urls);
     // Whether the matching images have reached the item limit. Any thread; with the
@@ -209,6 +217,15 @@ private:
     // limit is reached already (items.limitReached).
     void CollectPageItems(GetHtmlPageJob* page, PageItems& items);
 
+    // The downloaded pictures of a finished download job that the size criteria keep:
+    // those judged by their real size (PageItems::judged) and smaller are deleted and
+    // left out. Before the process lock is taken.
+    StringArray JudgeDownloadedSizes(const DownloadImagesJob& download) const;
+    // The folders MakeViewPages made, when the view holds none of its pages (nothing was
+    // written: a discarded or failed extraction) and they are empty: removed, with any
+    // temporary files an ended process left there.
+    void RemoveUnusedFolders() const;
+
     void DownloadStage(Job* child);
     void ThumbnailStage(Job* child);
     void CleanUpStage();
@@ -232,6 +249,10 @@ private:
     // known to be taken (0: the base itself).
     std::unordered_map<std::string, int, CaseFoldedHash, CaseFoldedEqual> nextNameSuffix_;
     StringSet allImages_;
+    // Guarded by the items lock: the local names of the matching pictures judged by
+    // their real size once downloaded, and the matching tags that declare no size.
+    StringSet judgedNames_;
+    StringSet unsizedImages_;
     std::atomic<int> imageCount_{0};     // allImages_'s count, for progress pages
     std::atomic<int> matchingCount_{0};  // matchingImages_'s count
     StringArray namesList_;              // handed to the page writers; stays empty
@@ -245,6 +266,14 @@ private:
         multiViewPage_, zoomPage_, urlsPage_;
     std::string viewFolder_, thumbsFolder_, imagesFolder_, tempFolder_;
     Job* current_ = nullptr;  // the child whose step runs; guarded by the lock
+    // The paths the size criteria kept of the download job whose step runs; guarded by
+    // the lock, set only during that step.
+    std::optional<StringArray> keptDownloads_;
+    // The folders MakeViewPages made itself, outermost first.
+    std::vector<std::string> madeFolders_;
+    // Whether pictures whose page gives no usable size are judged by their real size:
+    // the settings name a smallest size and the extraction downloads. Set by the setup.
+    bool judgeSizes_ = false;
     std::atomic<int> downloadedCount_{0};
     // Guarded by the process lock: whether the cache clean-up has run, whether it is
     // due or running (no later stage is entered, the job does not complete), and

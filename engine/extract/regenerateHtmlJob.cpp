@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/crawl/GetHtmlPageJob.h"
 #include "engine/extract/StorageLayout.h"
+#include "engine/extract/ViewSite.h"
 #include "engine/folder/FolderNode.h"
 #include "engine/jobs/JobNames.h"
 #include "engine/jobs/MutexLock.h"
@@ -74,6 +76,7 @@ void regenerateHtmlJob::Setup(const PanelSettings& settings) {
     editedPage_ = page;
     targetFolder_ = CutAtLastSeparator(page);
     siteName_ = FileNameOfPath(CutAtLastSeparator(targetFolder_));
+    siteAddress_ = RememberedViewSite(targetFolder_);
     MakeViewPages(RebuildSettings(settings, page), siteName_);
 }
 
@@ -90,13 +93,21 @@ void regenerateHtmlJob::Run() {
     CrawlSiteImagesJob::Run();
 }
 
+void regenerateHtmlJob::ReadItems(GetHtmlPageJob* page, PageItems& items) const {
+    if (page->HasPageModel())
+        pageRead_ = true;
+    CrawlSiteImagesJob::ReadItems(page, items);
+}
+
 bool regenerateHtmlJob::FreshViewIsWhole() const {
+    if (!pageRead_)
+        return false;
     for (const std::string& page :
          {GetAllImagesPage(), GetThumbnailsPage(), GetSlideshowPage(), GetZoomPage()}) {
         if (!FileExists(page))
             return false;
     }
-    return HasFiles(GetImagesFolder()) || !HasFiles(JoinPath(targetFolder_, ImagesFolderName));
+    return GetMatchingImageCount() == 0 || HasFiles(GetImagesFolder());
 }
 
 void regenerateHtmlJob::OnFinish() {
@@ -150,8 +161,10 @@ void regenerateHtmlJob::PointAtStoredView() {
     PanelSettings settings = GetSettings();
     settings.folder = CutAtLastSeparator(settings.folder);
     settings.viewName = FileNameOfPath(targetFolder_);
-    settings.siteUrl = siteName_;
+    settings.siteUrl = siteAddress_.empty() ? siteName_ : siteAddress_;
     ClearSiteFolder();
-    MakeViewPages(settings, "");
+    MakeViewPages(settings, siteName_);
+    // The stored view's files were replaced: its site's address goes back beside them.
+    RememberViewSite(targetFolder_, siteAddress_);
     GetStageString().Set("");
 }

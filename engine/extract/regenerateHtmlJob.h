@@ -5,12 +5,16 @@
 //
 // After the extraction's page stage: "deleteDirectory" (the stored view's files,
 // pictures and thumbnails go), then "moveDirectory" (the fresh ones take their place),
-// then the empty stage. A fresh view that lacks one of its pages, or has no pictures
-// where the stored view had some, replaces nothing: the stored view stays whole.
+// then the empty stage. A fresh view replaces the stored one only when the edited page
+// was read and the fresh view has its four pages, and pictures whenever the page names
+// any (so a failed download never empties a view); otherwise the stored view stays
+// whole. A page whose pictures were all deleted gives an empty view, as it should. The
+// stored view's site address ("site.url") is kept across the rebuild.
 //
 // Threads: as the extraction's; the stages run in OnFinish, under the process lock.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 #include "engine/extract/CrawlSiteImagesJob.h"
@@ -29,6 +33,8 @@ public:
 
     const std::string& GetTargetFolder() const { return targetFolder_; }
     const std::string& GetSiteName() const { return siteName_; }
+    // The web address the stored view remembers of its site; "" for a view without one.
+    const std::string& GetSiteAddress() const { return siteAddress_; }
 
 protected:
     ~regenerateHtmlJob() override;
@@ -40,6 +46,8 @@ protected:
     // Once every child of the current stage has finished (and again from Finish): the
     // replacement stages, then the job's layout is the stored view's. Takes the lock.
     void OnFinish() override;
+    // The extraction's items, and whether the edited page was read at all.
+    void ReadItems(GetHtmlPageJob* page, PageItems& items) const override;
 
 private:
     // Whether the fresh view is the stored view itself (a view stored under "temp").
@@ -51,5 +59,7 @@ private:
 
     std::string targetFolder_;
     std::string siteName_;
-    std::string editedPage_;  // the edited page's path, as Setup read it
+    std::string editedPage_;   // the edited page's path, as Setup read it
+    std::string siteAddress_;  // the stored view's site address, as Setup read it
+    mutable std::atomic<bool> pageRead_{false};
 };

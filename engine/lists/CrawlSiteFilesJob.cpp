@@ -1,6 +1,7 @@
 #include "engine/lists/CrawlSiteFilesJob.h"
 
 #include "engine/crawl/GetHtmlPageJob.h"
+#include "engine/extract/ViewSite.h"
 #include "engine/jobs/JobNames.h"
 #include "engine/pages/MakeHtmlPageJob.h"
 #include "engine/util/PathHelpers.h"
@@ -43,5 +44,6 @@ void CrawlSiteFilesJob::RunLaterStages(Job*) {
     job->SetPage(GetAllImagesPage(), std::string(values_.viewKind), ShareMatchingImages(),
                  GetNamesList(), SIZE{0, 0});
     AddChild(job);
+    RememberViewSite(GetViewFolder(), GetSiteUrl());
     stage.Clear();
 }

@@ -52,11 +52,15 @@ std::string WithoutFragment(const std::string& address) {
     return address.substr(0, address.find('#'));
 }
 
+// A drive path ("c:\x"), a rooted one ("\x"), or a folder's own path as the person's
+// folder chooser gives it ("/home/someone/pictures\site\view\allImages.htm"): an
+// address handed to Navigate is never relative, so a leading "/" (but not "//") is one.
 bool IsSystemPath(const std::string& text) {
     const bool drive = text.size() >= 3 &&
                        ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z')) &&
                        text[1] == ':' && (text[2] == '\\' || text[2] == '/');
-    return drive || (!text.empty() && text[0] == '\\');
+    const bool rooted = !text.empty() && (text[0] == '\\' || text[0] == '/');
+    return drive || (rooted && text.compare(0, 2, "//") != 0);
 }
 
 std::string Trimmed(const std::string& text) {
@@ -69,8 +73,9 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, last - first);
 }
 
-// The address a load uses: a system path, or a file: address in the drive form
-// ("file:///c:/x"), becomes the file: address of the file it names.
+// The address a load uses: a system path (a drive path or a Linux one), or a file:
+// address in the drive form ("file:///c:/x"), becomes the file: address of the file it
+// names.
 std::string NormaliseAddress(const std::string& url) {
     const std::string address = Trimmed(url);
     if (IsSystemPath(address))

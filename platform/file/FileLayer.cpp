@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -618,6 +619,33 @@ std::string CreateTemporaryFile(std::string_view folder) {
     if (!path.empty() && path.back() != '\\' && path.back() != '/')
         path += '\\';
     return path + name;
+}
+
+int DeleteStaleTemporaryFiles(std::string_view folder) {
+    std::vector<FolderEntry> entries;
+    if (!ListFolder(folder, &entries))
+        return 0;
+    int deleted = 0;
+    for (const FolderEntry& entry : entries) {
+        long pid = 0;
+        unsigned number = 0;
+        int length = 0;
+        if (entry.isFolder || entry.isLink ||
+            std::sscanf(entry.name.c_str(), ".morvelle-%ld-%u.tmp%n", &pid, &number, &length) !=
+                2 ||
+            static_cast<size_t>(length) != entry.name.size() || pid <= 0 ||
+            pid == static_cast<long>(::getpid()))
+            continue;
+        // The process that made it is gone: nobody writes it any more.
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        std::string path(folder);
+        if (!path.empty() && path.back() != '\\' && path.back() != '/')
+            path += '\\';
+        if (DeleteFile(path + entry.name))
+            ++deleted;
+    }
+    return deleted;
 }
 
 bool WriteFileBytes(std::string_view path, std::string_view data, FileMode mode) {

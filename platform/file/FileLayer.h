@@ -101,6 +101,11 @@ bool FilesHaveSameBytes(std::string_view first, std::string_view second);
 // made there. The caller deletes it.
 std::string CreateTemporaryFile(std::string_view folder);
 
+// Deletes the temporary files in folder (not below it) that a process no longer running
+// left there (it ended while writing them); those of a running process, this one among
+// them, stay. How many were deleted.
+int DeleteStaleTemporaryFiles(std::string_view folder);
+
 // Writes a whole file, replacing any earlier one (which keeps its permissions). The
 // bytes go to a temporary name beside the target and are renamed over it, so a crash
 // never leaves half a file; a failed write leaves the old file and no temporary.

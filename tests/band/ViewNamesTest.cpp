@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 
 #include "engine/util/FileHelpers.h"
@@ -57,17 +59,41 @@ TEST_F(ViewNamesTest, TheFirstFreeNameComesFromTheSitesLastPartOrTodaysDate) {
               "view_03-07-04 (2)");
 }
 
+// Only views that have their marker page are listed, and only sites that have such a
+// view; the temporary files that an ended process left in a view's folders go, a
+// running process's stay.
 TEST_F(ViewNamesTest, TheOpenViewListHoldsSitesWithTheirViewsAndAChoiceNamesBoth) {
     Store("h.example", "default");
     Store("h.example", "second");
     CreateDirectory(storage_ + "\\temp");
     CreateDirectory(storage_ + "\\.hidden");
-    const std::vector<ViewListRow> rows = ListStoredViews(storage_);
+    // An extraction discarded before it wrote a page, and one whose program ended while
+    // a picture was being written.
+    const std::string discarded = storage_ + "\\h.example\\discarded";
+    CreateDirectory(discarded);
+    CreateDirectory(discarded + "\\images");
+    const std::string ended = storage_ + "\\empty.example";
+    CreateDirectory(ended);
+    CreateDirectory(ended + "\\default");
+    CreateDirectory(ended + "\\default\\images");
+    const std::string stale = ended + "\\default\\images\\.morvelle-2147483000-7.tmp";
+    const std::string live =
+        ended + "\\default\\images\\.morvelle-" + std::to_string(getpid()) + "-7.tmp";
+    ASSERT_TRUE(WriteFileBytes(stale, ""));
+    ASSERT_TRUE(WriteFileBytes(live, ""));
+
+    const std::vector<ViewListRow> rows = ListStoredViews(storage_, "allImages.htm");
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].text, "h.example");
     EXPECT_EQ(rows[0].data, 0);
     EXPECT_EQ(rows[1].text, "   default");
+    EXPECT_EQ(rows[2].text, "   second");
     EXPECT_EQ(rows[2].data, 0);
+    EXPECT_FALSE(FileIsReadable(stale));
+    EXPECT_TRUE(FileIsReadable(live));
+    // The list band's views are those with its own page.
+    Store("list.example", "default", "allFiles.htm");
+    EXPECT_EQ(ListStoredViews(storage_, "allFiles.htm").size(), 2u);
 
     const ChosenView view = ChooseStoredView(rows, 2);
     EXPECT_EQ(view.siteName, "h.example");

@@ -127,7 +127,7 @@ TEST_F(FileBandTest, FilterWordsPickTheListAndAStoredListCountsAsTaken) {
     EXPECT_FALSE(Contains(list, "OLD.PDF")) << list;
     EXPECT_FALSE(Contains(list, "notes.zip")) << list;
     EXPECT_EQ(FileNamesIn(ViewFolder()),
-              (std::vector<std::string>{"allFiles.htm", "allFiles.htm.txt"}));
+              (std::vector<std::string>{"allFiles.htm", "allFiles.htm.txt", "site.url"}));
 
     // The same site again: its list is stored, so the panel asks for a new name.
     Browse(site_.Url("/start.htm"));
@@ -263,7 +263,7 @@ TEST_F(FileBandTest, SaveInEditModeWritesTheEditedListAndRebuildsNothing) {
     EXPECT_TRUE(Contains(list, "keep.pdf")) << list;
     // No image pages took the list's place.
     EXPECT_EQ(FileNamesIn(ViewFolder()),
-              (std::vector<std::string>{"allFiles.htm", "allFiles.htm.txt"}));
+              (std::vector<std::string>{"allFiles.htm", "allFiles.htm.txt", "site.url"}));
     // The saved page is shown.
     ASSERT_TRUE(PumpUntil([&] {
         auto document = host_.GetHtmlDocument();

@@ -63,7 +63,7 @@ TEST_F(Mp3BandTest, MP3LinksOfEveryPageAreListedOnceAndTheFormIsSaved) {
     EXPECT_EQ(Count(list, site_.Url("/music/song.mp3")), 1u) << list;
     EXPECT_TRUE(Contains(list, site_.Url("/mp3s/LOUD.MP3"))) << list;
     EXPECT_FALSE(Contains(list, "tune.mp3")) << list;
-    EXPECT_EQ(FileNamesIn(ViewFolder()), std::vector<std::string>{"allMP3s.htm"});
+    EXPECT_EQ(FileNamesIn(ViewFolder()), (std::vector<std::string>{"allMP3s.htm", "site.url"}));
     EXPECT_EQ(StoredSetting("depth"), "1");
     EXPECT_EQ(StoredSetting("sites"), "<none>");
 }

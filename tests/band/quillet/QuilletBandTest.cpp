@@ -176,8 +176,10 @@ TEST_F(QuilletTest, AnExtractionRunsWithTheTypedDepthShowsProgressAndEndsOnTheVi
 
     // Depth 0: the start page alone was read.
     EXPECT_TRUE(site_.RequestsFor("/pages/garden.htm").empty());
-    EXPECT_EQ(FileNamesIn(ViewFolder()), (std::vector<std::string>{"allImages.htm", "allThumbs.htm",
-                                                                   "slideShow.htm", "zoom.htm"}));
+    // The four pages, and the shortcut to the view's site.
+    EXPECT_EQ(FileNamesIn(ViewFolder()),
+              (std::vector<std::string>{"allImages.htm", "allThumbs.htm", "site.url",
+                                        "slideShow.htm", "zoom.htm"}));
     EXPECT_FALSE(FileNamesIn(ViewFolder() + "\\images").empty());
     // The criteria were saved, and the form shows them again with the site's host and
     // port.
@@ -214,7 +216,7 @@ TEST_F(QuilletTest, AnExtractionRunsWithTheTypedDepthShowsProgressAndEndsOnTheVi
     ASSERT_TRUE(ClickButton(GetDlgItem(dialog, IDOK)));
     ASSERT_TRUE(PumpUntil([&] { return HostShowsPage("second") && PanelShows("/214"); }, 60s))
         << host_.GetLocationURL();
-    EXPECT_EQ(FileNamesIn(ViewFolder("second")).size(), 4u);
+    EXPECT_EQ(FileNamesIn(ViewFolder("second")).size(), 5u);
 
     // Open View lists the site and its views and opens the one chosen.
     Browse(site_.Url("/index.htm"));
@@ -267,7 +269,7 @@ TEST_F(QuilletTest, ABlankNameInNewViewNameIsTheDefaultView) {
     ASSERT_TRUE(ListFolder(site.substr(0, site.rfind('\\')), &views));
     ASSERT_EQ(views.size(), 1u);
     EXPECT_EQ(views[0].name, "default");
-    EXPECT_EQ(FileNamesIn(ViewFolder()).size(), 4u);
+    EXPECT_EQ(FileNamesIn(ViewFolder()).size(), 5u);
 }
 
 TEST_F(QuilletTest, TheSettingsDialogBrowsesForTheStorageFolderAndKeepsIt) {

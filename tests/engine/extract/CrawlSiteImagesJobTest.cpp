@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/extract/StorageLayout.h"
+#include "engine/extract/ViewSite.h"
 #include "platform/com/ServerExports.h"
 #include "platform/file/FileLayer.h"
 #include "platform/module/SharedLibrary.h"
@@ -22,6 +23,7 @@
 #include "tests/support/RegisteredCorvane.h"
 #include "tests/support/ScopedRegistryStore.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestImages.h"
 
 using namespace std::chrono_literals;
 
@@ -203,7 +205,9 @@ protected:
     LocalSiteServer site_{std::string(MORVELLE_SOURCE_DIR) + "/resources/sample-site"};
 };
 
-const StringArray kViewPages{"allImages.htm", "allThumbs.htm", "slideShow.htm", "zoom.htm"};
+// The four pages and the shortcut to the view's site.
+const StringArray kViewPages{"allImages.htm", "allThumbs.htm", "site.url", "slideShow.htm",
+                             "zoom.htm"};
 
 TEST_F(ExtractionTest, ASiteGoesFromItsPagesToTheFourViewPages) {
     OwnedJob<CrawlSiteImagesJob> job = Extract(Settings(3));
@@ -212,15 +216,17 @@ TEST_F(ExtractionTest, ASiteGoesFromItsPagesToTheFourViewPages) {
     EXPECT_EQ(job->GetPagesVisitedCount(), 8);
     EXPECT_EQ(job->GetPagesFoundCount(), 8);
     EXPECT_EQ(job->GetImageCount(), 11);
-    // Pictures below 100 x 100, and those without a declared size, are left out.
-    const StringArray pictures{"apples.jpg", "harbour-large.jpg", "harbour-small.jpg", "map.png",
-                               "rose.jpg"};
-    EXPECT_EQ(job->GetMatchingImageCount(), 5);
-    EXPECT_EQ(job->GetDownloadedCount(), 5);
+    // Pictures declared below 100 x 100 are left out; those the page gives no size for
+    // (logo.gif 48 x 48, tulip.png 120 x 90, lighthouse.jpg 200 x 300) and the linked one
+    // (harbour-large.jpg 640 x 480) are downloaded and judged by their real size.
+    const StringArray pictures{"apples.jpg",     "harbour-large.jpg", "harbour-small.jpg",
+                               "lighthouse.jpg", "map.png",           "rose.jpg"};
+    EXPECT_EQ(job->GetMatchingImageCount(), 8);
+    EXPECT_EQ(job->GetDownloadedCount(), 6);
     EXPECT_EQ(FileNamesIn(job->GetImagesFolder()), pictures);
     EXPECT_EQ(FileNamesIn(job->GetThumbsFolder()),
-              (StringArray{"apples.jpg", "harbour-large.jpg", "harbour-small.jpg", "map.jpg",
-                           "rose.jpg"}));
+              (StringArray{"apples.jpg", "harbour-large.jpg", "harbour-small.jpg", "lighthouse.jpg",
+                           "map.jpg", "rose.jpg"}));
     EXPECT_TRUE(FileNamesIn(job->GetTempFolder()).empty());
     EXPECT_EQ(FileNamesIn(job->GetViewFolder()), kViewPages);
     EXPECT_EQ(job->GetPhase(), 3);
@@ -230,6 +236,7 @@ TEST_F(ExtractionTest, ASiteGoesFromItsPagesToTheFourViewPages) {
     std::map<std::string, int> counts = RequestCounts();
     for (const std::string& picture : pictures)
         EXPECT_EQ(counts["/pictures/" + picture], 1) << picture;
+    EXPECT_EQ(counts["/pictures/tulip.png"], 1);
     EXPECT_EQ(counts.count("/pictures/banner.png"), 0u);
 
     // The pages name the local files relative to the page, the thumbnails in the
@@ -257,7 +264,7 @@ TEST_P(ExtractionPeriodsTest, EveryStageGoesOnWhenItsChildrenEnd) {
     job->MakeViewPages(Settings(3), "");
     ASSERT_TRUE(RunToEnd(*job, 30s));
     EXPECT_EQ(job->GetPagesVisitedCount(), 8);
-    EXPECT_EQ(FileNamesIn(job->GetThumbsFolder()).size(), 5u);
+    EXPECT_EQ(FileNamesIn(job->GetThumbsFolder()).size(), 6u);
     EXPECT_EQ(FileNamesIn(job->GetViewFolder()), kViewPages);
     EXPECT_TRUE(WaitForIdleManager());
 }
@@ -268,6 +275,9 @@ INSTANTIATE_TEST_SUITE_P(Periods, ExtractionPeriodsTest, ::testing::ValuesIn(kCr
 TEST_F(ExtractionTest, TheItemLimitStopsTheCrawlAndEveryMatchFoundIsDownloaded) {
     PanelSettings settings = Settings(3);
     settings.maxImages = 2;
+    // No size to judge: every match is stored.
+    settings.minWidth = 0;
+    settings.minHeight = 0;
     OwnedJob<CrawlSiteImagesJob> job = Extract(settings);
     // The limit is reached with the first level's pages; the next page to finish stops
     // the crawl, so the third level is never reached.
@@ -325,6 +335,86 @@ TEST_F(ExtractionTest, FastModeDownloadsNothingAndListsTheRemoteAddresses) {
     EXPECT_EQ(FileNamesIn(job->GetViewFolder()), kViewPages);
     const std::string all = FileTextOf(job->GetAllImagesPage());
     EXPECT_NE(all.find(site_.Url("/pictures/rose.jpg")), std::string::npos) << all;
+}
+
+// A smallest size of 300 x 200. Sizes the page declares decide as they stand; pictures
+// it gives no size for (a tag without one, a link straight to a picture) are downloaded
+// and kept only when their real size is large enough, the smaller ones deleted. A fast
+// view, which downloads nothing, keeps the declared rule: links pass, undeclared tags
+// do not.
+TEST_F(ExtractionTest, PicturesWithoutADeclaredSizeAreJudgedByTheirRealSize) {
+    const std::map<std::string, std::pair<int, int>> real{
+        {"/sizes/big.bmp", {400, 300}},          {"/sizes/small.bmp", {50, 40}},
+        {"/sizes/says-small.bmp", {400, 300}},   {"/sizes/says-big.bmp", {50, 40}},
+        {"/sizes/linked-small.bmp", {200, 150}}, {"/sizes/linked-big.bmp", {640, 480}},
+        {"/sizes/half.bmp", {400, 100}},
+    };
+    for (const auto& [path, size] : real)
+        site_.SetBody(path, TestBitmapBytes(size.first, size.second, 24), "image/bmp");
+    site_.SetBody("/sizes.htm",
+                  "<html><body><img src='/sizes/big.bmp'><img src='/sizes/small.bmp'>"
+                  "<img src='/sizes/says-small.bmp' width=10 height=10>"
+                  "<img src='/sizes/says-big.bmp' width=400 height=300>"
+                  "<img src='/sizes/half.bmp' width=400>"
+                  "<a href='/sizes/linked-small.bmp'>small</a>"
+                  "<a href='/sizes/linked-big.bmp'>big</a></body></html>");
+    struct Case {
+        bool fast;
+        StringArray shown;  // the pictures the view names
+    };
+    for (const Case& c : {Case{false, {"big.bmp", "linked-big.bmp", "says-big.bmp"}},
+                          Case{true, {"linked-big.bmp", "linked-small.bmp", "says-big.bmp"}}}) {
+        SCOPED_TRACE(c.fast ? "fast" : "with downloads");
+        PanelSettings settings = Settings(0);
+        settings.siteUrl = site_.Url("/sizes.htm");
+        settings.minWidth = 300;
+        settings.minHeight = 200;
+        settings.fast = c.fast;
+        settings.viewName = c.fast ? "fast" : "full";
+        OwnedJob<CrawlSiteImagesJob> job = Extract(settings);
+        const std::string all = FileTextOf(job->GetAllImagesPage());
+        for (const auto& [path, size] : real) {
+            const std::string name = path.substr(path.rfind('/') + 1);
+            const bool shown = std::count(c.shown.begin(), c.shown.end(), name) > 0;
+            const bool named = all.find("/" + name) != std::string::npos ||
+                               all.find("\\" + name) != std::string::npos;
+            EXPECT_EQ(named, shown) << name << ": " << all;
+        }
+        if (!c.fast) {
+            EXPECT_EQ(FileNamesIn(job->GetImagesFolder()), c.shown);
+            EXPECT_EQ(FileNamesIn(job->GetThumbsFolder()),
+                      (StringArray{"big.jpg", "linked-big.jpg", "says-big.jpg"}));
+            EXPECT_EQ(job->GetDownloadedCount(), 3);
+            // The declared-small picture was never fetched.
+            EXPECT_EQ(RequestCounts().count("/sizes/says-small.bmp"), 0u);
+        }
+    }
+}
+
+// A view whose extraction wrote none of its pages (discarded, or ended with its
+// program) leaves no folders behind; a stored view's folders stay.
+TEST_F(ExtractionTest, AJobThatWroteNoPageRemovesTheFoldersItMade) {
+    PanelSettings settings = Settings(0);
+    std::string viewFolder, siteFolder;
+    {
+        OwnedJob<CrawlSiteImagesJob> job(new CrawlSiteImagesJob);
+        job->MakeViewPages(settings, "");
+        viewFolder = job->GetViewFolder();
+        siteFolder = job->GetSiteFolder();
+        ASSERT_TRUE(FolderExists(job->GetImagesFolder()));
+        ASSERT_TRUE(WriteFileBytes(job->GetImagesFolder() + "\\.morvelle-2147483000-1.tmp", ""));
+        job->RequestStop();
+        job->Cancel();
+    }
+    EXPECT_FALSE(FolderExists(viewFolder));
+    EXPECT_FALSE(FolderExists(siteFolder));
+    EXPECT_TRUE(FolderExists(storage_));
+
+    OwnedJob<CrawlSiteImagesJob> stored = Extract(settings);
+    const StringArray pages = FileNamesIn(stored->GetViewFolder());
+    stored.reset();
+    EXPECT_EQ(FileNamesIn(viewFolder), pages);
+    EXPECT_EQ(RememberedViewSite(viewFolder), site_.Url("/index.htm"));
 }
 
 TEST_F(ExtractionTest, AFileStartKeepsStoredPicturesAndRemoveCacheClearsThumbsAndTemp) {

@@ -422,8 +422,8 @@ TEST_P(FaultMatrixTest, EndsWithinItsGuardsAndKeepsWhatWasFound) {
         for (const char* good : {"good.png", "second.png"})
             EXPECT_TRUE(std::count(images.begin(), images.end(), good)) << good;
         EXPECT_EQ(FileNamesIn(job->GetThumbsFolder()), (StringArray{"good.jpg", "second.jpg"}));
-        EXPECT_EQ(FileNamesIn(viewFolder),
-                  (StringArray{"allImages.htm", "allThumbs.htm", "slideShow.htm", "zoom.htm"}));
+        EXPECT_EQ(FileNamesIn(viewFolder), (StringArray{"allImages.htm", "allThumbs.htm",
+                                                        "site.url", "slideShow.htm", "zoom.htm"}));
         const std::string all = FileTextOf(job->GetAllImagesPage());
         EXPECT_NE(all.find("images\\second.png"), std::string::npos) << all;
     } else {
@@ -540,8 +540,9 @@ TEST_P(SharedNamePageTest, EveryPictureIsKeptOnceUnderANameOfItsOwn) {
     }
     EXPECT_EQ(job->GetMatchingImageCount(), c.pictures);
     EXPECT_EQ(job->GetLocalNames(), names);
-    EXPECT_EQ(FileNamesIn(job->GetViewFolder()),
-              (StringArray{"allImages.htm", "allThumbs.htm", "slideShow.htm", "zoom.htm"}));
+    EXPECT_EQ(
+        FileNamesIn(job->GetViewFolder()),
+        (StringArray{"allImages.htm", "allThumbs.htm", "site.url", "slideShow.htm", "zoom.htm"}));
     const std::string all = FileTextOf(job->GetAllImagesPage());
     const std::string last = std::to_string(c.pictures - 1);
     int fetched = 0;

@@ -115,8 +115,9 @@ TEST_P(RegistryStoreFaultTest, TheExtractionWritesItsViewAndTheStoreKeepsWhatItC
     OwnedJob<CrawlSiteImagesJob> job(new CrawlSiteImagesJob);
     job->MakeViewPages(panel, "");
     ASSERT_TRUE(RunToEnd(*job, 30s));
-    EXPECT_EQ(FileNamesIn(job->GetViewFolder()),
-              (StringArray{"allImages.htm", "allThumbs.htm", "slideShow.htm", "zoom.htm"}))
+    EXPECT_EQ(
+        FileNamesIn(job->GetViewFolder()),
+        (StringArray{"allImages.htm", "allThumbs.htm", "site.url", "slideShow.htm", "zoom.htm"}))
         << "the formatter was found through the store";
     EXPECT_TRUE(WaitForIdleManager());
 

@@ -239,7 +239,8 @@ TEST_F(ConcurrentExtractionTest, ThreeSitesAtOnceEachGetTheirWholeView) {
         EXPECT_EQ(FileNamesIn(jobs[i]->GetThumbsFolder()),
                   (StringArray{prefix + "a.jpg", prefix + "b.jpg", prefix + "c.jpg"}));
         EXPECT_EQ(FileNamesIn(jobs[i]->GetViewFolder()),
-                  (StringArray{"allImages.htm", "allThumbs.htm", "slideShow.htm", "zoom.htm"}));
+                  (StringArray{"allImages.htm", "allThumbs.htm", "site.url", "slideShow.htm",
+                               "zoom.htm"}));
         const std::vector<std::string> addresses =
             PictureAddresses(FileTextOf(jobs[i]->GetAllImagesPage()));
         EXPECT_EQ(addresses.size(), 3u);

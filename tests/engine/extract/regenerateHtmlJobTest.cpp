@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/extract/ViewSite.h"
 #include "platform/com/ServerExports.h"
 #include "platform/file/FileLayer.h"
 #include "platform/module/SharedLibrary.h"
@@ -113,6 +114,28 @@ TEST_F(RegenerateHtmlJobTest, AnEditedViewLosesTheRemovedPicture) {
     EXPECT_EQ(job->GetAllImagesPage(), page);
     EXPECT_EQ(job->GetViewFolder(), viewFolder_);
     EXPECT_TRUE(job->GetStage().empty());
+    // The view still knows its site, which its rebuilt files did not replace.
+    EXPECT_EQ(job->GetSiteUrl(), site_.Url("/index.htm"));
+    EXPECT_EQ(RememberedViewSite(viewFolder_), site_.Url("/index.htm"));
+}
+
+// Every picture deleted from the page: the view is rebuilt empty, every page of it and
+// its folders, as one with some pictures deleted is rebuilt without them.
+TEST_F(RegenerateHtmlJobTest, AViewWhosePicturesWereAllDeletedIsRebuiltEmpty) {
+    ExtractStoredView();
+    const std::string page = viewFolder_ + "\\allImages.htm";
+    ASSERT_TRUE(WriteFileBytes(page, "<html><body><p>Nothing left.</p></body></html>"));
+
+    OwnedJob<regenerateHtmlJob> job = Regenerate(page);
+    EXPECT_EQ(FileNamesIn(viewFolder_ + "\\images"), StringArray{});
+    EXPECT_EQ(FileNamesIn(viewFolder_ + "\\thumbs"), StringArray{});
+    for (const char* name : {"allImages.htm", "allThumbs.htm", "slideShow.htm", "zoom.htm"}) {
+        const std::string text = FileTextOf(viewFolder_ + "\\" + name);
+        EXPECT_FALSE(text.empty()) << name;
+        for (const char* picture : {"harbour-large", "harbour-small", "rose"})
+            EXPECT_EQ(text.find(picture), std::string::npos) << name << ": " << text;
+    }
+    EXPECT_EQ(job->GetAllImagesPage(), page);
 }
 
 TEST_F(RegenerateHtmlJobTest, AFailedRegenerationLeavesTheStoredViewWhole) {

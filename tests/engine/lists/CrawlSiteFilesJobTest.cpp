@@ -101,7 +101,8 @@ TEST_F(CrawlSiteFilesJobTest, AStartPageWithoutMatchesStillGetsItsListPage) {
     OwnedJob<CrawlSiteFilesJob> job = Extract(settings);
     EXPECT_EQ(job->GetPagesVisitedCount(), 2);
     // The file style writes a text list beside its page.
-    EXPECT_EQ(FileNamesIn(job->GetViewFolder()), (StringArray{"allFiles.htm", "allFiles.htm.txt"}));
+    EXPECT_EQ(FileNamesIn(job->GetViewFolder()),
+              (StringArray{"allFiles.htm", "allFiles.htm.txt", "site.url"}));
     EXPECT_NE(FileTextOf(job->GetAllImagesPage()).find("No Files Found."), std::string::npos);
 }
 

@@ -243,21 +243,30 @@ TEST_F(BrowserControlTest, HistoryGoesBackAndForthAndReportsItsCommandState) {
     EXPECT_EQ(view.GetLocationURL(), Page(215));
 }
 
+// A drive path, and a folder's own Linux path (as a folder chooser gives one) joined
+// with "\" as the bands join a view's pages to it: each loads the file it names.
 TEST_F(BrowserControlTest, ASystemPathLoadsAsTheFileAddressOfItsFile) {
     CreateDirectory("c:\\");
     CreateDirectory("c:\\pages");
     ASSERT_TRUE(
         WriteFileBytes("c:\\pages\\a b.htm", "<html><body><img src=\"x.gif\"></body></html>"));
-    ASSERT_TRUE(view.Navigate2("c:\\pages\\a b.htm"));
-    const std::string expected = PathToFileUrl("c:\\pages\\a b.htm");
-    ASSERT_TRUE(WaitUntil([&] {
-        ServePendingMessages(nullptr);
-        return !view.events.empty() && view.events.back().rfind("document", 0) == 0;
-    })) << (view.events.empty() ? "" : view.events.back());
-    EXPECT_EQ(view.events.front(), "before " + expected);
-    EXPECT_EQ(view.GetLocationURL(), expected);
-    std::string path;
-    ASSERT_TRUE(FileUrlToPath(view.GetLocationURL(), &path));
-    EXPECT_EQ(path, MapToLinuxPath("c:\\pages\\a b.htm"));
-    EXPECT_EQ(view.GetHtmlDocument()->Images().Length(), 1);
+    const std::string linuxFolder = MapToLinuxPath("c:\\pages");
+    ASSERT_EQ(linuxFolder.front(), '/');
+    for (const std::string& path :
+         {std::string("c:\\pages\\a b.htm"), linuxFolder + "\\a b.htm", linuxFolder + "/a b.htm"}) {
+        SCOPED_TRACE(path);
+        view.events.clear();
+        ASSERT_TRUE(view.Navigate2(path));
+        const std::string expected = PathToFileUrl("c:\\pages\\a b.htm");
+        ASSERT_TRUE(WaitUntil([&] {
+            ServePendingMessages(nullptr);
+            return !view.events.empty() && view.events.back().rfind("document", 0) == 0;
+        })) << (view.events.empty() ? "" : view.events.back());
+        EXPECT_EQ(view.events.front(), "before " + expected);
+        EXPECT_EQ(view.GetLocationURL(), expected);
+        std::string linuxPath;
+        ASSERT_TRUE(FileUrlToPath(view.GetLocationURL(), &linuxPath));
+        EXPECT_EQ(linuxPath, MapToLinuxPath("c:\\pages\\a b.htm"));
+        EXPECT_EQ(view.GetHtmlDocument()->Images().Length(), 1);
+    }
 }
