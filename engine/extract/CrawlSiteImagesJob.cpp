@@ -252,6 +252,8 @@ void CrawlSiteImagesJob::Run() {
 }
 
 void CrawlSiteImagesJob::CleanCache() const {
+    // What an extraction of this view left when its program ended mid-write.
+    ClearViewLeftovers(viewFolder_);
     if (settings_.removeCache) {
         DeleteCachedFiles(thumbsFolder_);
         DeleteCachedFiles(tempFolder_);

@@ -4,6 +4,11 @@
 // each stage creates children, and when every child of a stage has finished the next
 // stage begins, in the same call when a stage has nothing to do.
 //
+// Sizes: with a smallest size set and downloads to come, a picture whose page gives no
+// size the criteria read (a tag without one, a link straight to a picture) matches, and
+// is judged by its real size once downloaded: a smaller one is deleted and left out of
+// the views. Declared sizes are filtered as the page gives them.
+//
 // Stages: "GetHtmlPageJob" (phase 0) -> "DownloadImagesJob" (1) -> "MakeThumbnailsJob"
 // (2) -> "DeleteDirectoryContentsJob" -> "MakeHtmlPageJob" (3) -> complete; with fast
 // set, "GetHtmlPageJob" -> "MakeHtmlPageJob".
@@ -112,7 +117,8 @@ protected:
     // ended, as the first later stage begins, so that a job discarded during its crawl
     // (stop requested: no later stage runs at all) leaves a stored view as it was.
     void Run() override;
-    // The cache clean-up above. Once per job, without the lock: the step that ends the
+    // The cache clean-up above, with the temporary files an ended process left in the
+    // view (ClearViewLeftovers). Once per job, without the lock: the step that ends the
     // crawl runs it after releasing the lock, and the first later stage is entered only
     // after it.
     void CleanCache() const;
