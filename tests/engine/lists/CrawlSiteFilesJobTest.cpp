@@ -271,7 +271,7 @@ TEST_F(Mp3ListJobTest, MP3LinksOfEveryPageAreListedOnceOnAllMp3s) {
     EXPECT_EQ(found, Urls(site, {"/music/song.mp3", "/album/c.Mp3", "/mp3s/b.mp3"}));
     EXPECT_EQ(job->GetImageCount(), 3);
     EXPECT_EQ(job->GetAllImagesPage(), job->GetViewFolder() + "\\allMP3s.htm");
-    EXPECT_EQ(FileNamesIn(job->GetViewFolder()), (StringArray{"allMP3s.htm"}));
+    EXPECT_EQ(FileNamesIn(job->GetViewFolder()), (StringArray{"allMP3s.htm", "site.url"}));
     const std::string page = FileTextOf(job->GetAllImagesPage());
     EXPECT_NE(page.find(site.Url("/mp3s/b.mp3")), std::string::npos) << page;
 }
