@@ -2,6 +2,7 @@
 // local sites, its panel driven by clicks and typing as a person drives it.
 #include <gtest/gtest.h>
 
+#include "platform/file/FileLayer.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/UserInput.h"
@@ -110,6 +111,30 @@ TEST_F(FileBandTest, StoredSettingsFillTheFormAndAnExtractionSavesWhatWasTyped) 
     EXPECT_EQ(StoredSetting("sites"), "");
     EXPECT_EQ(StoredSetting("maximages"), "20");
     EXPECT_TRUE(Contains(FileTextOf(ListPage()), site_.Url("/notes.zip")));
+}
+
+// A storage folder set as a Linux path (as a folder chooser gives one): the list is
+// written there and shown in the host, and "storage" shows the folder.
+TEST_F(FileBandTest, AStorageFolderGivenAsALinuxPathShowsTheList) {
+    site_.SetBody("/start.htm", "<a href='/docs/guide.pdf'>guide</a>");
+    const std::string linuxStorage = MapToLinuxPath(storage_ + "-linux");
+    StoreSetting("storage", linuxStorage);
+    Browse(site_.Url("/start.htm"));
+    OpenBand(true);
+    ASSERT_EQ(Type("depth", "0"), S_OK);
+    ASSERT_EQ(Type("filter", "pdf"), S_OK);
+    Extract();
+    const std::string list =
+        linuxStorage + "/127.0.0.1" + std::to_string(site_.Port()) + "/default/allFiles.htm";
+    EXPECT_EQ(host_.GetLocationURL(), PathToFileUrl(list));
+    ASSERT_TRUE(host_.GetHtmlDocument());
+    EXPECT_TRUE(Contains(host_.GetHtmlDocument()->DocumentElement()->OuterHtml(), "guide.pdf"));
+    ASSERT_EQ(Click("#/panel/view/storage"), S_OK);
+    EXPECT_TRUE(PumpUntil([&] {
+        auto document = host_.GetHtmlDocument();
+        return host_.GetLocationURL() == PathToFileUrl(linuxStorage) && document &&
+               document->ReadyState() == "complete";
+    })) << host_.GetLocationURL();
 }
 
 TEST_F(FileBandTest, FilterWordsPickTheListAndAStoredListCountsAsTaken) {
