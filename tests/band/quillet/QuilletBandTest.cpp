@@ -363,6 +363,8 @@ TEST_F(QuilletTest, CancelDiscardsTheExtractionAndWritesNothingIntoTheView) {
     CloseBand();
     EXPECT_FALSE(HostShowsPage("allImages.htm"));
     EXPECT_EQ(FilesBelow(ViewFolder()), std::vector<std::string>{});
+    // Nor is an empty view left for Open View: the discarded job's folders go with it.
+    EXPECT_TRUE(PumpUntil([&] { return !FolderExists(ViewFolder()); })) << ViewFolder();
 }
 
 TEST_F(QuilletTest, AnEditedViewIsSavedAndRebuiltWithTheChange) {
