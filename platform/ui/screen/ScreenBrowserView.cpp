@@ -424,6 +424,13 @@ public:
             else if (element.Kind() == HtmlElementKind::Input &&
                      (element.Type() == "checkbox" || element.Type() == "radio"))
                 set = std::string("e.checked=") + (element.Checked() ? "true" : "false") + ";";
+            else if (element.Kind() == HtmlElementKind::Input)
+                // A one-line field too narrow for its text (a panel's site address) ends
+                // it with an ellipsis and shows it whole as its tooltip.
+                set = "e.value=" + JsString(element.Value()) +
+                      ";e.style.textOverflow='ellipsis';"
+                      "if(e.scrollWidth>e.clientWidth)e.title=e.value;"
+                      "else e.removeAttribute('title');";
             else
                 set = "e.value=" + JsString(element.Value()) + ";";
         } catch (const ComError&) {
