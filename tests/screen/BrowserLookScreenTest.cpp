@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -177,11 +178,20 @@ TEST_F(BrowserLookScreenTest, ATextFieldTooNarrowForItsValueShowsAnEllipsisAndAT
     ASSERT_TRUE(PumpScreenUntil([&] { return Shows(site_.Url("/form.htm")); }, kTimeoutMs));
     CHtmlView* view = BrowserControlFromWindow(host_.View());
     ASSERT_NE(view, nullptr);
-    auto document = view->GetHtmlDocument();
-    ASSERT_TRUE(document);
+    std::shared_ptr<HtmlElement> narrow;
+    std::shared_ptr<HtmlElement> wide;
+    ASSERT_TRUE(PumpScreenUntil(
+        [&] {
+            auto document = view->GetHtmlDocument();
+            narrow = document ? document->GetElementById("narrow") : nullptr;
+            wide = document ? document->GetElementById("wide") : nullptr;
+            return narrow && wide;
+        },
+        kTimeoutMs))
+        << "the model has the page";
     const std::string address = "http://www.example.com/a/long/path/to/the/gallery/index.html";
-    document->GetElementById("narrow")->SetValue(address);
-    document->GetElementById("wide")->SetValue("short");
+    narrow->SetValue(address);
+    wide->SetValue("short");
     std::string seen;
     EXPECT_TRUE(PumpScreenUntil(
         [&] {

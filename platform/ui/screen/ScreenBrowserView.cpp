@@ -494,7 +494,10 @@ private:
     std::shared_ptr<HtmlDocument> ModelDocument() {
         const bool saved = syncing_;
         syncing_ = true;
-        std::shared_ptr<HtmlDocument> document = view_ ? view_->GetHtmlDocument() : nullptr;
+        // A control already gone (its window first) may have left WebKit's answers on the
+        // way: handles are never reused, so the window tells.
+        std::shared_ptr<HtmlDocument> document =
+            view_ && IsWindow(hwnd_) ? view_->GetHtmlDocument() : nullptr;
         syncing_ = saved;
         return document;
     }
@@ -592,7 +595,7 @@ private:
 
     static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* self = static_cast<BrowserView*>(data);
-        if (event != WEBKIT_LOAD_FINISHED || self->view_ == nullptr)
+        if (event != WEBKIT_LOAD_FINISHED || self->view_ == nullptr || !IsWindow(self->hwnd_))
             return;
         self->awaitingLoad_ = false;
         std::vector<std::string> pending;
