@@ -2,6 +2,7 @@
 
 #include <gumbo.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/browser/HtmlTree.h"
@@ -101,9 +102,10 @@ bool ClosesItself(std::string_view tag) {
 }
 
 // The text cut where the count of open elements (start tags less end tags) first
-// passes the limit.
-std::string_view LimitNesting(std::string_view text) {
+// passes kMaxOpenElements, or before its (elementLimit + 1)-th start tag.
+std::string_view LimitText(std::string_view text, std::size_t elementLimit) {
     int open = 0;
+    std::size_t started = 0;
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '<')
             continue;
@@ -114,6 +116,8 @@ std::string_view LimitNesting(std::string_view text) {
         }
         if (!IsLetter(text[i + 1]))
             continue;
+        if (++started > elementLimit)
+            return text.substr(0, i);
         size_t end = i + 1;
         while (end < text.size() &&
                (IsLetter(text[end]) || (text[end] >= '0' && text[end] <= '9'))) {
@@ -147,8 +151,14 @@ std::unique_ptr<HtmlElement> MakeElement(const GumboElement& source, HtmlTree* t
     return element;
 }
 
-std::unique_ptr<HtmlElement> ConvertTree(const GumboNode* root, HtmlTree* tree) {
+// The parser's tree as ours, up to elementLimit elements: the parser adds elements the
+// text does not name (html, head and body; formatting elements it opens again), and
+// those past the limit are left out with what they hold. The root's own children (head,
+// body or frameset) are always kept.
+std::unique_ptr<HtmlElement> ConvertTree(const GumboNode* root, HtmlTree* tree,
+                                         std::size_t elementLimit) {
     auto top = MakeElement(root->v.element, tree);
+    std::size_t elements = 1;
     struct Pending {
         const GumboNode* source;
         // Where the source's child elements go, and that element's depth.
@@ -165,11 +175,15 @@ std::unique_ptr<HtmlElement> ConvertTree(const GumboNode* root, HtmlTree* tree) 
         // Children are taken in order; their own children are queued in reverse so
         // that the stack hands them out in document order.
         std::vector<Pending> queued;
+        current.target->ReserveChildren(children.length);
         for (unsigned i = 0; i < children.length; ++i) {
             const auto* child = static_cast<const GumboNode*>(children.data[i]);
             switch (child->type) {
                 case GUMBO_NODE_ELEMENT:
                 case GUMBO_NODE_TEMPLATE: {
+                    if (elements >= elementLimit && current.source != root)
+                        break;
+                    ++elements;
                     HtmlElement* added =
                         current.target->AppendElement(MakeElement(child->v.element, tree));
                     // Below the limit an element's children are attached to the ancestor at
@@ -209,22 +223,33 @@ std::string DecodePageBytes(std::string_view bytes) {
     return FromWindows1252(bytes);
 }
 
-std::shared_ptr<HtmlTree> ParseHtml(std::string_view bytes, const std::string& documentUrl) {
-    const std::string text = DecodePageBytes(bytes);
-    const std::string_view limited = LimitNesting(text);
+std::shared_ptr<HtmlTree> ParseHtml(std::string_view bytes, const std::string& documentUrl,
+                                    std::size_t elementLimit) {
+    elementLimit = std::min(elementLimit, kDocumentElementLimit);
+    // Valid UTF-8 is read where it lies; only other bytes are copied, as they are decoded.
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    std::string decoded;
+    if (!IsValidUtf8(bytes)) {
+        decoded = FromWindows1252(bytes);
+        bytes = decoded;
+    }
+    const std::string_view limited = LimitText(bytes, elementLimit);
     auto tree = std::make_shared<HtmlTree>(documentUrl);
-    GumboOutput* output =
-        gumbo_parse_with_options(&kGumboDefaultOptions, limited.data(), limited.size());
+    // Errors are not kept: a hostile page can make one for every few bytes it sends.
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    GumboOutput* output = gumbo_parse_with_options(&options, limited.data(), limited.size());
     std::unique_ptr<HtmlElement> root;
     if (output != nullptr && output->root != nullptr && output->root->type == GUMBO_NODE_ELEMENT) {
-        root = ConvertTree(output->root, tree.get());
+        root = ConvertTree(output->root, tree.get(), elementLimit);
     } else {
         root = std::make_unique<HtmlElement>("html", tree.get());
         root->AppendElement(std::make_unique<HtmlElement>("head", tree.get()));
         root->AppendElement(std::make_unique<HtmlElement>("body", tree.get()));
     }
     if (output != nullptr)
-        gumbo_destroy_output(&kGumboDefaultOptions, output);
+        gumbo_destroy_output(&options, output);
     tree->Finish(std::move(root));
     return tree;
 }
