@@ -121,10 +121,11 @@ TEST(DocumentElementLimitTest, APageIsReadUpToItsElementLimit) {
 }
 
 TEST(DocumentElementLimitTest, ElementsTheParserAddsCountToo) {
-    // Every "x" opens the formatting elements the paragraph before closed once more:
-    // elements the text never names.
+    // Every "x" opens the four formatting elements the paragraph before closed once
+    // more: five elements for each "<p>x". A quarter of the limit in paragraphs names
+    // fewer elements than the limit and makes more.
     std::string page = "<p><b><i><u><s>";
-    while (page.size() < (1u << 20))
+    for (std::size_t i = 0; i < kDocumentElementLimit / 4; ++i)
         page += "<p>x";
     page += "<a href='last.htm'>last</a>";
     const auto document = ParseHtmlDocument(page, kPageUrl);
