@@ -18,8 +18,9 @@ constexpr std::size_t kDocumentElementLimit = 100'000;
 // are read as Windows-1252. Never fails: any input gives a tree with html, head and
 // body (or frameset) elements. The page is read up to its elementLimit-th element (at
 // most kDocumentElementLimit; html, head and body are always there), and nesting
-// beyond a few thousand open elements is cut off at that point, so that hostile pages
-// parse in bounded time and memory. Safe on any thread.
+// beyond a few thousand open elements is cut off at that point; a page whose parse
+// would need more memory than the parser may take is read up to fewer elements. So
+// hostile pages parse in bounded time and memory. Safe on any thread.
 std::shared_ptr<HtmlTree> ParseHtml(std::string_view bytes, const std::string& documentUrl,
                                     std::size_t elementLimit = kDocumentElementLimit);
 

@@ -134,6 +134,22 @@ TEST(DocumentElementLimitTest, ElementsTheParserAddsCountToo) {
     EXPECT_TRUE(document->Body());
 }
 
+TEST(DocumentElementLimitTest, APageThatTheParserWouldMakeIntoMillionsOfElementsIsReadShorter) {
+    // A thousand formatting elements, each of its own (an end tag of nothing between
+    // them), opened again for each of ten thousand paragraphs: 50 KB of text that the
+    // parser would make into ten million elements, gigabytes of its memory.
+    std::string page = "<html><body><a href='early.htm'>early</a><p>";
+    for (int i = 0; i < 1000; ++i)
+        page += "<b id=" + std::to_string(i) + "></x>";
+    for (int i = 0; i < 10000; ++i)
+        page += "<p>x";
+    page += "<a href='late.htm'>late</a>";
+    const auto document = ParseHtmlDocument(page, kPageUrl);
+    EXPECT_EQ(Hrefs(*document), std::vector<std::string>{"http://127.0.0.1:8080/early.htm"});
+    EXPECT_LE(ElementsOf(*document), static_cast<LONG>(kDocumentElementLimit));
+    EXPECT_TRUE(document->Body());
+}
+
 TEST_F(PageLoadLimitsTest, ACompressedPageOfParagraphsIsReadUpToTheElementLimit) {
     site_.SetResponse("/bomb.htm", Gzipped(Paragraphs((8u << 20) / 3, "bomb")));
     const auto events = Load(site_.Url("/bomb.htm"));
