@@ -493,6 +493,11 @@ CHtmlView* BrowserControlFromWindow(HWND hwnd) {
     return CHtmlView::FromHandle(hwnd);
 }
 
+void CHtmlView::ReleaseDocument() {
+    if (host_ != nullptr)
+        host_->document.reset();
+}
+
 std::string CHtmlView::GetLocationURL() const {
     return host_ != nullptr ? host_->location : std::string();
 }
