@@ -185,6 +185,10 @@ TEST_F(QuilletTest, TheBandAnswersForItsSiteFocusAndKeys) {
     EXPECT_EQ(control->OnFocus(FALSE), S_OK);
     EXPECT_FALSE(bandSite_->LastFocus());
     EXPECT_EQ(bandSite_->FocusReports(), reports + 2);
+    // The test site keeps the last object that reported, and the band keeps its site:
+    // the site lets the band go, so that it ends with the test.
+    reported.reset();
+    bandSite_->OnFocusChangeIS(nullptr, FALSE);
 }
 
 }  // namespace
