@@ -67,7 +67,8 @@ protected:
     BandPanelTest()
         : BandHostTest(GetParam()->modulePath, GetParam()->classId, GetParam()->settingsKey,
                        NextStorage(), ""),
-          band_(*GetParam()) {}
+          band_(*GetParam()),
+          heldLonger_(HeldPageTiming()) {}
 
     void SetUp() override {
         BandHostTest::SetUp();
@@ -120,10 +121,18 @@ protected:
     const BandUnderTest& band_;
 
 private:
+    // The held page stays held however slowly the test runs: only the test lets it go.
+    static TimingRecord HeldPageTiming() {
+        TimingRecord timing = BandTestTiming();
+        timing.pageLoadGuardMs = 600000;
+        return timing;
+    }
     static std::string NextStorage() {
         static std::atomic<int> count{0};
         return "c:\\bandpanel\\storage" + std::to_string(++count);
     }
+
+    ScopedTiming heldLonger_;
 };
 
 TEST_P(BandPanelTest, WithNoJobARefreshEmptiesEveryFieldOfTheProgressPage) {
