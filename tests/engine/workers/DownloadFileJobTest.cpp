@@ -100,7 +100,7 @@ TEST_F(DownloadFileJobTest, HostileNamesStayInsideTheFolder) {
         {"/music/%2e%2e", ""},
         {"/music/%2E", ""},
         {"/music/", ""},
-        {"/music/a%00b.mp3", "a"},
+        {"/music/a%00b.mp3", "a_b.mp3"},
         {"/music/c%3A%5Cz.mp3", "z.mp3"},
         {"/music/con%3Aaux.mp3", "con_aux.mp3"},
         {"/music/bell%07%09%1F.mp3", "bell___.mp3"},
