@@ -284,7 +284,11 @@ void MainDialog::OnDownloadDone(const Job* job) {
         ++downloadedCount_;
     if (Mp3Row* row = RowOfDownload(job, found->second)) {
         row->download = nullptr;
-        row->state = stored ? Mp3StateDownloaded : Mp3StateCannotLocate;
+        // A download ended by Stop says nothing of the file: the row keeps its state.
+        if (stored)
+            row->state = Mp3StateDownloaded;
+        else if (!download->IsCancelled())
+            row->state = Mp3StateCannotLocate;
         ShowRowState(*row);
     }
     EndDownload(found->second);
