@@ -270,8 +270,8 @@ void URLDownloadToFiles(std::vector<DownloadRequest>& requests, const DownloadOp
             onEnded(request);
     };
     size_t next = 0;
-    bool stop = !DownloadTransfer::Attach(options.cancel, multi);
-    while (!stop) {
+    const bool attached = DownloadTransfer::Attach(options.cancel, multi);
+    while (attached) {
         while (running.size() < atOnce && next < requests.size() && !cancelled()) {
             DownloadRequest& request = requests[next++];
             if (auto transfer = Begin(request, options, multi))
