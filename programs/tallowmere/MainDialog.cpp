@@ -303,10 +303,13 @@ void MainDialog::OnDownloadDone(const Job* job) {
     const bool folderFault = !stored && !StorageWritable(download->GetFolder());
     if (Mp3Row* row = RowOfDownload(job, found->second)) {
         row->download = nullptr;
-        if (!folderFault) {
-            row->state = stored ? Mp3StateDownloaded : Mp3StateCannotLocate;
-            ShowRowState(*row);
-        }
+        // A download ended by Stop, or one the folder could not take, says nothing of the
+        // file: the row keeps its state.
+        if (stored)
+            row->state = Mp3StateDownloaded;
+        else if (!folderFault && !download->IsCancelled())
+            row->state = Mp3StateCannotLocate;
+        ShowRowState(*row);
     }
     EndDownload(found->second);
 }

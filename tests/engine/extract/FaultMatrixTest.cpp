@@ -49,6 +49,7 @@ TimingRecord RoomyFaultTiming() {
     timing.downloadStallTimeoutMs = 30000;
     timing.downloadLowSpeedTimeoutMs = 30000;
     timing.downloadTransferTimeoutMs = 120000;
+    timing.pictureTransferTimeoutMs = 120000;
     return timing;
 }
 
@@ -67,6 +68,7 @@ void DownloadFloorOnly(TimingRecord& timing) {
     timing.downloadLowSpeedTimeoutMs = 1000;
     timing.downloadStallTimeoutMs = kOutOfReachMs;
     timing.downloadTransferTimeoutMs = kOutOfReachMs;
+    timing.pictureTransferTimeoutMs = kOutOfReachMs;
 }
 
 std::string SamplePicture(const char* name) {
@@ -344,7 +346,7 @@ const FaultCase kCases[] = {
          s.site.SetBody("/empty.png", "", "image/png");
          return std::string("empty.png");
      },
-     [](FaultSite&) {}, 2, nullptr, "empty.png: 0 bytes, not read"},
+     [](FaultSite&) {}, 2, nullptr, "empty.png is no picture: not kept"},
     {"NotAPicture", true,
      [](FaultSite& s) {
          s.site.SetBody("/text.png", "this is no picture at all", "image/png");
@@ -444,7 +446,7 @@ TEST_P(FaultMatrixTest, EndsWithinItsGuardsAndKeepsWhatWasFound) {
     ASSERT_TRUE(WriteFileBytes(older + "\\allImages.htm", "stored before"));
 
     // The trace tells how the fault was ended.
-    TraceCapture capture("net,browser,image");
+    TraceCapture capture("net,browser,image,jobs");
     std::string viewFolder;
     if (GetParam().view) {
         PanelSettings settings;

@@ -272,7 +272,9 @@ TEST_F(MainDialogTest, DownloadSelectedSkipsUncheckedDownloadedAndRunningRowsAnd
     EXPECT_EQ(dialog_->GetDownloadedCount(), 1) << "a, since the last click";
 }
 
-TEST_F(MainDialogTest, AfterStopLateDownloadsStillMarkTheirRowsAndShowNoBox) {
+// Stop ends the downloads that run: nothing is stored, the row keeps its state, and no
+// box is shown.
+TEST_F(MainDialogTest, StopEndsTheRunningDownloadsAndShowsNoBox) {
     LocalSiteServer site;
     site.SetBody("/late.mp3", "ID3-late", "audio/mpeg");
     site.SetBody("/", "<a href='/late.mp3'>late</a>");
@@ -288,10 +290,11 @@ TEST_F(MainDialogTest, AfterStopLateDownloadsStillMarkTheirRowsAndShowNoBox) {
     ASSERT_TRUE(Click(IDC_STOP));
     EXPECT_EQ(dialog_->GetPendingDownloads(), -1);
     EXPECT_FALSE(dialog_->IsDownloading());
-    site.SetDelay("/late.mp3", 0ms);
+    // The server still holds its answer: only the Stop can end the download.
     ASSERT_TRUE(WaitIdle());
-    EXPECT_EQ(Column(1), std::vector<std::string>{"downloaded"});
-    EXPECT_EQ(FileText(Stored("late.mp3")), "ID3-late");
+    EXPECT_EQ(Column(1), std::vector<std::string>{"new / exists"});
+    EXPECT_FALSE(FileExists(Stored("late.mp3")));
+    EXPECT_TRUE(FilesBelow(MapToLinuxPath(storage_)).empty()) << "no temporary is left";
     // Any box would fail the test (the message box check).
 }
 
