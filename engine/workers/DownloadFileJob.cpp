@@ -56,6 +56,11 @@ void DownloadFileJob::OnChildFinished(Job* child) {
     MarkComplete();
 }
 
+void DownloadFileJob::Cancel() {
+    Job::Cancel();
+    cancel_.Cancel();
+}
+
 void DownloadFileJob::OnStop() {
     cancel_.Cancel();
 }

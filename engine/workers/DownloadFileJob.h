@@ -32,6 +32,11 @@ public:
     // failed or the URL gave no file name). Read after WM_DOWNLOAD_DONE.
     const std::string& GetPath() const { return path_; }
 
+    // The cancelled flag (a queued job never runs), and a running download ends at once,
+    // leaving no file: a person's Stop ends the downloads too. Any thread; waits for
+    // nothing.
+    void Cancel() override;
+
 protected:
     ~DownloadFileJob() override = default;
 
@@ -47,8 +52,7 @@ protected:
     void Run() override;
     // Any job this one listens to finishing marks it complete.
     void OnChildFinished(Job* child) override;
-    // Stop (the job manager's, when the program ends) ends the running download at once;
-    // a cancel leaves it running, as a stopped batch lets late downloads arrive.
+    // Stop (the job manager's, when the program ends) ends the running download at once.
     void OnStop() override;
 
 private:

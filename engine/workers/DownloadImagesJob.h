@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/jobs/Job.h"
+#include "platform/net/UrlDownload.h"
 #include "platform/text/Text.h"
 
 class DownloadImagesJob : public Job {
@@ -25,9 +26,17 @@ public:
     const std::string& GetFolder() const { return folder_; }
     const StringArray& GetUrls() const { return urls_; }
     const StringArray& GetNames() const { return names_; }
-    // The full path of every file that was written, in URL order; a URL whose download
-    // failed, or whose name was refused, has none. Read after WM_JOB_FINISHED.
+    // The full path of every picture that was stored, in URL order; a URL whose download
+    // failed or was stopped, whose bytes are no picture, or whose name was refused, has
+    // none. Read after WM_JOB_FINISHED.
     const StringArray& GetPaths() const { return paths_; }
+
+    // The cancelled flag, and the running downloads end at once: the pictures stored so
+    // far are kept. Any thread; waits for nothing.
+    void Cancel() override;
+
+    // How many downloads of a batch run side by side.
+    static constexpr size_t TransfersAtOnce = 10;
 
 protected:
     ~DownloadImagesJob() override = default;
@@ -35,16 +44,29 @@ protected:
     // On the job's worker thread. Each URL is stored as folder\name.extension: the
     // given name when there are as many names as URLs, else the name derived from the
     // URL (DerivedFileName), both made safe (SafeFileName; a refused given name is
-    // derived instead); the extension is the URL's (UrlFileExtension), none when it
-    // has none. An empty folder downloads nothing. The whole batch is fetched, a stop
-    // request or not; each download within the guards of the timing record, and a
-    // picture larger than its pictureSizeLimitBytes is not stored.
+    // derived instead) and cut to fit the file system with the extension kept; the
+    // extension is the URL's (UrlFileExtension), none when it has none. An empty folder
+    // downloads nothing. The batch's downloads run TransfersAtOnce at a time, each within
+    // the download guards of the timing record and its pictureTransferTimeoutMs, so that
+    // a slow server holds up no other picture; a picture larger than
+    // pictureSizeLimitBytes is not stored. A download lands under a temporary name and
+    // takes its own (replacing an earlier file) only when its bytes are a picture of a
+    // kind the system reads, within the bounds it decodes (ReadImageSize); otherwise it
+    // is removed and not counted.
     void Run() override;
+    // The job manager's stop ends the running downloads too.
+    void OnStop() override;
 
 private:
+    // Gives the whole download at temporary its path when its bytes are a picture; whether
+    // it did.
+    static bool PlacePicture(const std::string& url, const std::string& temporary,
+                             const std::string& path);
+
     bool passPathsToParent_ = false;
     StringArray urls_;
     StringArray names_;
     std::string folder_;
     StringArray paths_;
+    DownloadCancel cancel_;
 };

@@ -3,6 +3,7 @@
 #include "engine/util/PathHelpers.h"
 #include "engine/util/StringUtilities.h"
 #include "engine/util/UrlClassification.h"
+#include "platform/net/UrlText.h"
 
 namespace {
 
@@ -32,7 +33,32 @@ std::string_view LastElement(std::string_view text) {
     return cut == std::string_view::npos ? text : text.substr(cut + 1);
 }
 
+// The file system's limit on one name, in bytes.
+constexpr size_t kMaxNameBytes = 255;
+
+// Every escape decoded, an escaped NUL included: a name is never cut short by one.
+std::string Unescaped(std::string_view text) {
+    return UrlUnescape(text);
+}
+
 }  // namespace
+
+std::string CutToBytes(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes)
+        return std::string(text);
+    size_t cut = maxBytes;
+    // Back over continuation bytes (10xxxxxx) to the start of the character cut through.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return std::string(text.substr(0, cut));
+}
+
+std::string FileNameWithExtension(std::string_view name, std::string_view extension) {
+    if (extension.empty())
+        return CutToBytes(name, kMaxNameBytes);
+    const std::string kept = CutToBytes(extension, kMaxExtensionBytes);
+    return CutToBytes(name, kMaxNameBytes - 1 - kept.size()) + "." + kept;
+}
 
 std::string SafeFileName(std::string_view name) {
     std::string safe;
@@ -61,12 +87,12 @@ std::string UrlFileExtension(std::string_view url) {
         path = path.substr(start);
     }
     // The name as stored is the decoded one, so is its extension.
-    const std::string decoded = UnescapeUrl(path);
+    const std::string decoded = Unescaped(path);
     const std::string_view element = LastElement(decoded);
     const size_t dot = element.rfind('.');
     if (dot == std::string_view::npos)
         return {};
-    return SafeFileName(element.substr(dot + 1));
+    return SafeFileName(CutToBytes(element.substr(dot + 1), kMaxExtensionBytes));
 }
 
 std::string WithoutLeadingDots(std::string_view name) {
@@ -76,24 +102,31 @@ std::string WithoutLeadingDots(std::string_view name) {
 
 std::string DerivedFileName(std::string_view url) {
     // Decoded first, the query left out before: a decoded "?" is part of the name.
-    std::string decoded = UnescapeUrl(WithoutQueryAndFragment(url));
+    std::string decoded = Unescaped(WithoutQueryAndFragment(url));
     for (char& c : decoded) {
         if (c == '?')
             c = '_';
     }
-    return SafeFileName(FileNameFromUrl(decoded, true));
+    return SafeFileName(CutToBytes(FileNameFromUrl(decoded, true), kMaxLocalNameBytes));
 }
 
 std::string DownloadFileName(std::string_view url) {
-    const std::string unescaped = UnescapeUrl(WithoutQueryAndFragment(url));
-    return WithoutLeadingDots(SafeFileName(LastElement(unescaped)));
+    const std::string unescaped = Unescaped(WithoutQueryAndFragment(url));
+    const std::string name = WithoutLeadingDots(SafeFileName(LastElement(unescaped)));
+    const size_t dot = name.rfind('.');
+    if (name.size() <= kMaxLocalNameBytes || dot == std::string::npos || dot == 0)
+        return CutToBytes(name, kMaxLocalNameBytes);
+    return FileNameWithExtension(
+        CutToBytes(std::string_view(name).substr(0, dot), kMaxLocalNameBytes),
+        std::string_view(name).substr(dot + 1));
 }
 
 std::string LocalBaseName(std::string_view url) {
     // Cut before the dots go, so that ".png" leaves no name rather than "png".
-    const std::string unescaped = UnescapeUrl(WithoutQueryAndFragment(url));
-    const std::string name =
-        WithoutLeadingDots(SafeFileName(TruncateAtLast(SafeFileName(LastElement(unescaped)), '.')));
+    const std::string unescaped = Unescaped(WithoutQueryAndFragment(url));
+    const std::string name = CutToBytes(
+        WithoutLeadingDots(SafeFileName(TruncateAtLast(SafeFileName(LastElement(unescaped)), '.'))),
+        kMaxLocalNameBytes);
     return name.empty() ? std::string("image") : name;
 }
 

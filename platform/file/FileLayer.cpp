@@ -178,11 +178,30 @@ std::vector<std::string> ElementsOf(std::string_view path) {
 // How a system path is opened: its start folder as the system resolves it, then each
 // element below it without following a symbolic link. A drive path starts at the
 // drive's folder, so that no link below it (a planted one in a storage folder, say) is
-// ever followed; any other path starts at the folder it names or holds, as it stands.
+// ever followed; a path joined below a folder the person gave starts at that folder
+// (SplitAtGivenFolder), the same way; any other path starts at the folder it names or
+// holds, as it stands.
 struct PathWalk {
     std::string start;
     std::vector<std::string> below;
 };
+
+// Where a path other than a drive path holds a folder the person gave, and what the
+// system joined below it: the system joins with "\", while a folder chosen in a dialog
+// or typed is a Linux path, so the text before the first "\" is the person's folder and
+// the elements after it are below ("." dropped, ".." never climbing above the folder).
+// False when the path holds no "\" after its first byte: it is taken as it stands.
+bool SplitAtGivenFolder(std::string_view systemPath, std::string* folder,
+                        std::vector<std::string>* below) {
+    const size_t join = systemPath.find('\\');
+    if (join == std::string_view::npos || join == 0)
+        return false;
+    *folder = StripTrailingSlashes(std::string(systemPath.substr(0, join)));
+    std::string rest(systemPath.substr(join));
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    *below = ElementsOf(NormalizeInsideDrive(rest));
+    return true;
+}
 
 // The walk to the folder a path names.
 bool WalkToFolder(std::string_view systemPath, PathWalk* walk) {
@@ -193,6 +212,8 @@ bool WalkToFolder(std::string_view systemPath, PathWalk* walk) {
         walk->below = ElementsOf(NormalizeInsideDrive(std::string_view(path).substr(2)));
         return true;
     }
+    if (SplitAtGivenFolder(systemPath, &walk->start, &walk->below))
+        return true;
     walk->start = path;
     walk->below.clear();
     return !path.empty();
@@ -216,6 +237,18 @@ bool WalkToParent(std::string_view systemPath, PathWalk* walk, std::string* leaf
         }
         walk->below = std::move(elements);
         return true;
+    }
+    std::string given;
+    std::vector<std::string> below;
+    if (SplitAtGivenFolder(systemPath, &given, &below)) {
+        if (!below.empty()) {
+            *leaf = std::move(below.back());
+            below.pop_back();
+            walk->start = std::move(given);
+            walk->below = std::move(below);
+            return true;
+        }
+        path = std::move(given);  // the folder itself, as it stands
     }
     path = StripTrailingSlashes(std::move(path));
     const size_t slash = path.rfind('/');

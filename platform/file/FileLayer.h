@@ -16,10 +16,13 @@
 // written, appended, deleted or moved) never follow a link. A link in the path (a
 // planted "images" that leads to another folder, say) makes the call fail; a link as
 // the last element is the entry itself: deleted, moved or replaced, its target left
-// alone. Other paths are the person's own, chosen in a dialog: they are resolved as
-// they stand, and only the last element of a write, move or deletion is the entry
-// itself (an append writes through a link there). The drive's folder and the base data
-// folder above it may be links. Reads (the queries and ReadFileBytes) follow links
+// alone. A Linux path is a folder the person gave (typed, or chosen in a dialog), and
+// what the system joins below it with "\" is treated the same way: in
+// "/home/someone/pictures\site\view\images\a.png" the folder "/home/someone/pictures"
+// is resolved as it stands, and no link below it is followed. A path without "\" is
+// resolved as it stands, and only the last element of a write, move or deletion is the
+// entry itself (an append writes through a link there). The drive's folder and the base
+// data folder above it may be links. Reads (the queries and ReadFileBytes) follow links
 // everywhere.
 //
 // All calls are safe on any thread; none throws.

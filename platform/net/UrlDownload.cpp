@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/file/FileLayer.h"
 #include "platform/lock/ProcessLock.h"
@@ -96,40 +98,106 @@ void DownloadCancel::Cancel() {
         curl_multi_wakeup(static_cast<CURLM*>(waking_));
 }
 
-HRESULT URLDownloadToFile(std::string_view url, std::string_view path,
-                          const DownloadOptions& options) {
-    const std::string target = RequestUrl(url);
-    if (options.cancel != nullptr && options.cancel->IsCancelled())
-        return E_ABORT;
-    switch (KindOfUrl(url)) {
+namespace {
+
+// One running http transfer of a batch, with its own guards.
+struct Transfer {
+    DownloadRequest* request = nullptr;
+    std::string target;  // the URL as sent, for trace lines
+    FileWriter writer;
+    TransferState state;
+    CURL* curl = nullptr;
+    Clock::time_point lastProgress;
+    Clock::time_point windowStart;
+    std::uint64_t seen = 0;
+    std::uint64_t windowFrom = 0;
+
+    ~Transfer() { curl_easy_cleanup(curl); }
+};
+
+// The guards of a batch, the same for each of its transfers.
+struct Guards {
+    explicit Guards(const DownloadOptions& options)
+        : stall(options.stallTimeoutMilliseconds),
+          window(options.lowSpeedMilliseconds),
+          stallGuard(stall.count() > 0),
+          rateGuard(window.count() > 0 && options.lowSpeedBytesPerSecond > 0),
+          windowFloor(rateGuard ? static_cast<std::uint64_t>(options.lowSpeedBytesPerSecond) *
+                                      static_cast<std::uint64_t>(window.count()) / 1000
+                                : 0) {}
+
+    // The guard that ends the transfer now, or null; moves its window on.
+    const char* Check(Transfer& transfer, Clock::time_point now) const {
+        if (transfer.state.received != transfer.seen) {
+            transfer.seen = transfer.state.received;
+            transfer.lastProgress = now;
+        }
+        if (stallGuard && now - transfer.lastProgress >= stall)
+            return "nothing received for too long";
+        if (rateGuard && now - transfer.windowStart >= window) {
+            if (transfer.state.received - transfer.windowFrom < windowFloor)
+                return "slower than the lowest rate";
+            transfer.windowStart = now;
+            transfer.windowFrom = transfer.state.received;
+        }
+        return nullptr;
+    }
+
+    // How long the transfer may wait before a guard must look at it again.
+    milliseconds Due(const Transfer& transfer, Clock::time_point now) const {
+        milliseconds wait(1000);
+        if (stallGuard)
+            wait = std::min(wait, std::chrono::duration_cast<milliseconds>(transfer.lastProgress +
+                                                                           stall - now));
+        if (rateGuard)
+            wait = std::min(wait, std::chrono::duration_cast<milliseconds>(transfer.windowStart +
+                                                                           window - now));
+        return wait;
+    }
+
+    milliseconds stall;
+    milliseconds window;
+    bool stallGuard;
+    bool rateGuard;
+    std::uint64_t windowFloor;
+};
+
+// Begins a request: a file or other URL ends here (its result set, null returned); an
+// http one gets its writer and its easy handle on the multi handle.
+std::unique_ptr<Transfer> Begin(DownloadRequest& request, const DownloadOptions& options,
+                                CURLM* multi) {
+    const std::string target = RequestUrl(request.url);
+    switch (KindOfUrl(request.url)) {
         case UrlKind::File:
-            return CopyFileUrl(target, path, options);
+            request.result = CopyFileUrl(target, request.path, options);
+            return nullptr;
         case UrlKind::Other:
             Trace("net", "download of %s: not an http, https or file URL", target.c_str());
-            return E_FAIL;
+            request.result = E_FAIL;
+            return nullptr;
         case UrlKind::Http:
             break;
     }
     AssertProcessLockNotHeld();
-    FileWriter writer;
-    if (!writer.Open(path)) {
-        Trace("net", "download of %s: cannot write %.*s", target.c_str(),
-              static_cast<int>(path.size()), path.data());
-        return E_FAIL;
+    auto transfer = std::make_unique<Transfer>();
+    transfer->request = &request;
+    transfer->target = target;
+    if (!transfer->writer.Open(request.path)) {
+        Trace("net", "download of %s: cannot write %s", target.c_str(), request.path.c_str());
+        request.result = E_FAIL;
+        return nullptr;
     }
-    EnsureCurlReady();
     CURL* curl = curl_easy_init();
-    CURLM* multi = curl_multi_init();
-    if (curl == nullptr || multi == nullptr) {
+    if (multi == nullptr || curl == nullptr) {
         curl_easy_cleanup(curl);
-        curl_multi_cleanup(multi);
-        return E_FAIL;
+        request.result = E_FAIL;
+        return nullptr;
     }
-    TransferState state;
-    state.writer = &writer;
-    state.sizeLimit = options.sizeLimitBytes;
+    transfer->curl = curl;
+    transfer->state.writer = &transfer->writer;
+    transfer->state.sizeLimit = options.sizeLimitBytes;
     UseSharedConnections(curl);
-    curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
+    curl_easy_setopt(curl, CURLOPT_URL, transfer->target.c_str());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -144,94 +212,119 @@ HRESULT URLDownloadToFile(std::string_view url, std::string_view path,
                          static_cast<curl_off_t>(options.sizeLimitBytes));
     }
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer->state);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &state);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer->state);
+    curl_easy_setopt(curl, CURLOPT_PRIVATE, transfer.get());
+    transfer->lastProgress = transfer->windowStart = Clock::now();
     curl_multi_add_handle(multi, curl);
+    return transfer;
+}
 
-    const milliseconds stall(options.stallTimeoutMilliseconds);
-    const milliseconds window(options.lowSpeedMilliseconds);
-    const bool stallGuard = stall.count() > 0;
-    const bool rateGuard = window.count() > 0 && options.lowSpeedBytesPerSecond > 0;
-    const std::uint64_t windowFloor =
-        rateGuard ? static_cast<std::uint64_t>(options.lowSpeedBytesPerSecond) *
-                        static_cast<std::uint64_t>(window.count()) / 1000
-                  : 0;
-    const char* endedBy = nullptr;  // a guard's name, or "cancelled"
-    CURLcode code = CURLE_OK;
-    if (!DownloadTransfer::Attach(options.cancel, multi))
-        endedBy = "cancelled";
-    Clock::time_point lastProgress = Clock::now();
-    Clock::time_point windowStart = lastProgress;
-    std::uint64_t seen = 0;
-    std::uint64_t windowFrom = 0;
-    while (endedBy == nullptr) {
-        int running = 0;
-        curl_multi_perform(multi, &running);
-        bool done = false;
-        int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-            if (message->msg == CURLMSG_DONE && message->easy_handle == curl) {
-                code = message->data.result;
-                done = true;
-            }
-        }
-        if (done)
-            break;
-        if (options.cancel != nullptr && options.cancel->IsCancelled()) {
-            endedBy = "cancelled";
-            break;
-        }
-        const Clock::time_point now = Clock::now();
-        if (state.received != seen) {
-            seen = state.received;
-            lastProgress = now;
-        }
-        if (stallGuard && now - lastProgress >= stall) {
-            endedBy = "nothing received for too long";
-            break;
-        }
-        if (rateGuard && now - windowStart >= window) {
-            if (state.received - windowFrom < windowFloor) {
-                endedBy = "slower than the lowest rate";
-                break;
-            }
-            windowStart = now;
-            windowFrom = state.received;
-        }
-        milliseconds wait(1000);
-        if (stallGuard)
-            wait = std::min(wait,
-                            std::chrono::duration_cast<milliseconds>(lastProgress + stall - now));
-        if (rateGuard)
-            wait = std::min(wait,
-                            std::chrono::duration_cast<milliseconds>(windowStart + window - now));
-        curl_multi_poll(multi, nullptr, 0,
-                        static_cast<int>(std::max<long long>(1, wait.count() + 1)), nullptr);
-    }
-    DownloadTransfer::Detach(options.cancel);
-    curl_multi_remove_handle(multi, curl);
-    curl_easy_cleanup(curl);
-    curl_multi_cleanup(multi);
-
-    // On any failure the writer removes its temporary file.
+// The result of a transfer that libcurl ended with code, or that endedBy (a guard's name,
+// or "cancelled") ended first. On any failure the writer removes its temporary file.
+HRESULT EndTransfer(Transfer& transfer, CURLcode code, const char* endedBy,
+                    const DownloadOptions& options) {
+    const char* target = transfer.target.c_str();
     if (endedBy != nullptr) {
-        Trace("net", "download of %s: %s", target.c_str(), endedBy);
+        Trace("net", "download of %s: %s", target, endedBy);
         return options.cancel != nullptr && options.cancel->IsCancelled() ? E_ABORT : E_FAIL;
     }
-    if (state.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
-        Trace("net", "download of %s: over the size limit of %llu bytes", target.c_str(),
+    if (transfer.state.overLimit || code == CURLE_FILESIZE_EXCEEDED) {
+        Trace("net", "download of %s: over the size limit of %llu bytes", target,
               static_cast<unsigned long long>(options.sizeLimitBytes));
         return E_FAIL;
     }
     if (code != CURLE_OK) {
-        Trace("net", "download of %s: %s", target.c_str(), curl_easy_strerror(code));
+        Trace("net", "download of %s: %s", target, curl_easy_strerror(code));
         return E_FAIL;
     }
-    if (!writer.Close()) {
-        Trace("net", "download of %s: cannot write %.*s", target.c_str(),
-              static_cast<int>(path.size()), path.data());
+    if (!transfer.writer.Close()) {
+        Trace("net", "download of %s: cannot write %s", target, transfer.request->path.c_str());
         return E_FAIL;
     }
     return S_OK;
+}
+
+}  // namespace
+
+void URLDownloadToFiles(std::vector<DownloadRequest>& requests, const DownloadOptions& options,
+                        size_t atOnce, const std::function<void(const DownloadRequest&)>& onEnded) {
+    for (DownloadRequest& request : requests)
+        request.result = E_ABORT;  // for those never begun
+    atOnce = std::max<size_t>(atOnce, 1);
+    const auto cancelled = [&] {
+        return options.cancel != nullptr && options.cancel->IsCancelled();
+    };
+    EnsureCurlReady();
+    CURLM* multi = curl_multi_init();
+    const Guards guards(options);
+    std::vector<std::unique_ptr<Transfer>> running;
+    const auto end = [&](size_t at, CURLcode code, const char* endedBy) {
+        Transfer& transfer = *running[at];
+        curl_multi_remove_handle(multi, transfer.curl);
+        DownloadRequest& request = *transfer.request;
+        request.result = EndTransfer(transfer, code, endedBy, options);
+        running.erase(running.begin() + static_cast<std::ptrdiff_t>(at));
+        if (onEnded)
+            onEnded(request);
+    };
+    size_t next = 0;
+    const bool attached = DownloadTransfer::Attach(options.cancel, multi);
+    while (attached) {
+        while (running.size() < atOnce && next < requests.size() && !cancelled()) {
+            DownloadRequest& request = requests[next++];
+            if (auto transfer = Begin(request, options, multi))
+                running.push_back(std::move(transfer));
+            else if (onEnded)
+                onEnded(request);
+        }
+        if (cancelled()) {
+            while (!running.empty())
+                end(running.size() - 1, CURLE_OK, "cancelled");
+            break;
+        }
+        if (running.empty()) {
+            if (next == requests.size())
+                break;
+            continue;
+        }
+        int active = 0;
+        curl_multi_perform(multi, &active);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+            if (message->msg != CURLMSG_DONE)
+                continue;
+            for (size_t at = 0; at < running.size(); ++at) {
+                if (running[at]->curl == message->easy_handle) {
+                    end(at, message->data.result, nullptr);
+                    break;
+                }
+            }
+        }
+        const Clock::time_point now = Clock::now();
+        milliseconds wait(1000);
+        for (size_t at = running.size(); at-- > 0;) {
+            if (const char* endedBy = guards.Check(*running[at], now))
+                end(at, CURLE_OK, endedBy);
+            else
+                wait = std::min(wait, guards.Due(*running[at], now));
+        }
+        // A transfer that ended leaves room for the next at once.
+        if (!running.empty() && (running.size() == atOnce || next == requests.size()))
+            curl_multi_poll(multi, nullptr, 0,
+                            static_cast<int>(std::max<long long>(1, wait.count() + 1)), nullptr);
+    }
+    DownloadTransfer::Detach(options.cancel);
+    running.clear();
+    curl_multi_cleanup(multi);
+}
+
+HRESULT URLDownloadToFile(std::string_view url, std::string_view path,
+                          const DownloadOptions& options) {
+    std::vector<DownloadRequest> one(1);
+    one[0].url.assign(url);
+    one[0].path.assign(path);
+    URLDownloadToFiles(one, options, 1);
+    return one[0].result;
 }

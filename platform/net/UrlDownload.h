@@ -3,15 +3,19 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/base/Types.h"
 #include "platform/timing/Timing.h"
 
 // Ends a download from another thread, as a caller's progress callback does on the
 // platform: a download given this signal ends with E_ABORT at once when Cancel is called
-// while it runs, and at its start when Cancel came before. One download at a time.
+// while it runs, and at its start when Cancel came before. One download (or one batch of
+// URLDownloadToFiles) at a time.
 class DownloadCancel {
 public:
     DownloadCancel() = default;
@@ -40,7 +44,8 @@ struct DownloadOptions {
     // ends it: a server that drips its body cannot hold the download.
     long lowSpeedBytesPerSecond = static_cast<long>(Timing().downloadLowSpeedBytesPerSecond);
     long lowSpeedMilliseconds = static_cast<long>(Timing().downloadLowSpeedTimeoutMs);
-    // The longest the whole transfer may take.
+    // The longest the whole transfer may take (in a batch: each transfer, from its own
+    // start).
     long transferTimeoutMilliseconds = static_cast<long>(Timing().downloadTransferTimeoutMs);
     // A body of more bytes than this ends the download (refused at once when the answer
     // announces its length); 0: no limit.
@@ -62,3 +67,22 @@ struct DownloadOptions {
 // Any thread; blocks until done; never called with the process lock held.
 HRESULT URLDownloadToFile(std::string_view url, std::string_view path,
                           const DownloadOptions& options = DownloadOptions());
+
+// One download of a batch.
+struct DownloadRequest {
+    std::string url;
+    std::string path;          // a system path
+    HRESULT result = E_ABORT;  // URLDownloadToFile's result; E_ABORT until it has ended
+};
+
+// Downloads each request's URL to its path as URLDownloadToFile does, up to atOnce of
+// them side by side (at least one), the next begun as one ends, in request order. Each
+// transfer has the options' guards and limits counted from its own start, so a slow or
+// stalled server holds up no other transfer of the batch. The cancel signal ends those
+// running with E_ABORT, and those not begun end with E_ABORT without a request. Sets
+// every request's result, and calls onEnded (when given) with each request that was
+// begun, on the calling thread, as soon as it has ended. Any thread; blocks until all
+// have ended; never called with the process lock held.
+void URLDownloadToFiles(std::vector<DownloadRequest>& requests, const DownloadOptions& options,
+                        size_t atOnce,
+                        const std::function<void(const DownloadRequest&)>& onEnded = nullptr);

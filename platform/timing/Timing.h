@@ -55,6 +55,10 @@ struct TimingRecord {
     // The longest one download may take in all: a server that drips a byte at a time
     // cannot hold a download, and the extraction waiting for it, for ever.
     DWORD downloadTransferTimeoutMs = 600000;
+    // The longest one picture's download may take in all (a picture of a few megabytes
+    // arrives well within it on a slow link): a server that drips a picture just above
+    // the rate floor holds it, and the extraction waiting for it, no longer.
+    DWORD pictureTransferTimeoutMs = 60000;
     // The one-click finder's page loader reports itself idle when its page has not
     // completed within this time, so one page never holds the search.
     DWORD oneClickLoaderGuardMs = 5000;

@@ -63,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             CheckOneElement(local);
     }
     CheckOneElement(LocalBaseName(text));
+    // Every local name fits the file system's 255 bytes, a number and an extension added.
+    Check(LocalBaseName(text).size() <= kMaxLocalNameBytes);
+    Check(DerivedFileName(text).size() <= kMaxLocalNameBytes);
+    Check(UrlFileExtension(text).size() <= kMaxExtensionBytes);
+    Check(DownloadFileName(text).size() <= 255);
 
     // A file's address opens that file: decoded, it is the path again.
     if (text.find('\0') == std::string::npos) {

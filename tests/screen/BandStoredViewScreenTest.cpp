@@ -302,10 +302,8 @@ TEST_F(BandStoredViewScreenTest, EveryPictureDeletedInEditModeAndSavedEmptiesEve
 }
 
 // "stop" clicked while a picture's server never answers: the downloads end at once and
-// the views are written from the pictures that had arrived. It waits for downloads that
-// end when their job is cancelled (a download batch today runs to its end, held here by
-// guards set far off); the prefix goes once they do.
-TEST_F(BandStoredViewScreenTest, DISABLED_StopWhilePicturesDownloadWritesTheViewsFromWhatArrived) {
+// the views are written from the pictures that had arrived.
+TEST_F(BandStoredViewScreenTest, StopWhilePicturesDownloadWritesTheViewsFromWhatArrived) {
     for (const std::string& path : kStalledPictures)
         site_.SetStalled(path);
     const HWND panel = OpenPanel();

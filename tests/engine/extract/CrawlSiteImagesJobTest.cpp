@@ -512,7 +512,98 @@ TEST_F(ExtractionTest, ACancelEndsTheCrawlAndTheViewIsStillWritten) {
     EXPECT_TRUE(WaitForIdleManager());
 }
 
+// Names that collide twice in a row (q/a.jpg meets a, a-2 and a-3 taken): each address's
+// bytes are stored under the name given to that address.
+TEST_F(ExtractionTest, NamesThatCollideInARowKeepEachPictureUnderItsOwnName) {
+    const std::string pictures =
+        std::string(MORVELLE_SOURCE_DIR) + "/resources/sample-site/pictures/";
+    const std::pair<const char*, const char*> served[] = {
+        {"/p/a.jpg", "rose.jpg"},          {"/p/a-2.jpg", "apples.jpg"},
+        {"/p/a-3.jpg", "lighthouse.jpg"},  {"/q/a.jpg", "harbour-small.jpg"},
+        {"/q/b.jpg", "harbour-large.jpg"},
+    };
+    const char* stored[] = {"a.jpg", "a-2.jpg", "a-3.jpg", "a-4.jpg", "b.jpg"};
+    std::string page = "<html><body>";
+    for (const auto& [path, file] : served) {
+        site_.SetBody(path, FileTextOf(pictures + file), "image/jpeg");
+        page += std::string("<img src='") + path + "' width=200 height=200>";
+    }
+    site_.SetBody("/names.htm", page + "</body></html>");
+    PanelSettings settings = Settings(0);
+    settings.siteUrl = site_.Url("/names.htm");
+    OwnedJob<CrawlSiteImagesJob> job = Extract(settings);
+    EXPECT_EQ(job->GetLocalNames(), (StringArray{"a", "a-2", "a-3", "a-4", "b"}));
+    for (size_t i = 0; i < std::size(served); ++i) {
+        EXPECT_EQ(FileTextOf(job->GetImagesFolder() + "\\" + stored[i]),
+                  FileTextOf(pictures + served[i].second))
+            << served[i].first << " stored as " << stored[i];
+    }
+    EXPECT_EQ(FileNamesIn(job->GetImagesFolder()).size(), std::size(served));
+}
+
 }  // namespace
+
+// A person's stop while the pictures download: the transfers that run end at once, and
+// the views are written from the pictures stored so far. Every download guard is out of
+// the test's reach, so only the stop can end the pictures that never come.
+class StopWhileDownloadingTest : public ExtractionTest {
+protected:
+    static TimingRecord GuardsOutOfReach() {
+        TimingRecord timing = WithRoomForAnswers(ShortCrawlTiming());
+        for (DWORD* guard : {&timing.downloadStallTimeoutMs, &timing.downloadLowSpeedTimeoutMs,
+                             &timing.downloadTransferTimeoutMs, &timing.pictureTransferTimeoutMs})
+            *guard = 3'600'000;
+        return timing;
+    }
+    StopWhileDownloadingTest() : ExtractionTest(GuardsOutOfReach()) {}
+};
+
+TEST_F(StopWhileDownloadingTest, TheDownloadsEndAndTheViewsListWhatWasStored) {
+    LocalSiteServerOptions options;
+    options.workerThreads = 40;
+    LocalSiteServer slow("", options);
+    const std::string pictures =
+        std::string(MORVELLE_SOURCE_DIR) + "/resources/sample-site/pictures/";
+    std::string page = "<html><body>";
+    for (const char* good : {"rose.jpg", "apples.jpg"}) {
+        slow.SetBody(std::string("/") + good, FileTextOf(pictures + good), "image/jpeg");
+        page += std::string("<img src='/") + good + "' width=200 height=200>";
+    }
+    LocalSiteResponse held;
+    held.body = FileTextOf(pictures + "map.png");
+    held.contentType = "image/png";
+    held.stallMidBody = true;
+    for (int i = 0; i < 20; ++i) {
+        slow.SetResponse("/held" + std::to_string(i) + ".png", held);
+        page += "<img src='/held" + std::to_string(i) + ".png' width=200 height=200>";
+    }
+    slow.SetBody("/start.htm", page + "</body></html>");
+    PanelSettings settings = Settings(0);
+    settings.siteUrl = slow.Url("/start.htm");
+    OwnedJob<CrawlSiteImagesJob> job(new CrawlSiteImagesJob);
+    job->MakeViewPages(settings, "");
+    Manager().AddJob(job.get());
+    const StringArray good{"apples.jpg", "rose.jpg"};
+    // The held pictures' temporary files lie beside the stored ones meanwhile.
+    const auto stored = [&] {
+        StringArray names = FileNamesIn(job->GetImagesFolder());
+        std::erase_if(names, [](const std::string& name) { return name[0] == '.'; });
+        return names;
+    };
+    ASSERT_TRUE(WaitUntil(
+        [&] { return stored() == good && slow.RequestsFor("/held19.png").size() == 1; }, 60s))
+        << "the good pictures were not stored while the others were held";
+    job->StopEarly();
+    ASSERT_TRUE(WaitForEnd(*job, 60s)) << "the stop did not end the downloads";
+    EXPECT_EQ(job->GetDownloadedCount(), 2);
+    EXPECT_EQ(FileNamesIn(job->GetImagesFolder()), good);
+    EXPECT_EQ(FileNamesIn(job->GetThumbsFolder()), good);
+    EXPECT_EQ(FileNamesIn(job->GetViewFolder()), kViewPages);
+    const std::string all = FileTextOf(job->GetAllImagesPage());
+    EXPECT_NE(all.find("images\\rose.jpg"), std::string::npos) << all;
+    EXPECT_EQ(all.find("held"), std::string::npos) << all;
+    EXPECT_TRUE(WaitForIdleManager());
+}
 
 // A user's stop and discard, while a page of the crawl hangs.
 class StoppedExtractionTest : public ExtractionTest {

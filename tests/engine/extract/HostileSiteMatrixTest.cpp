@@ -1,6 +1,7 @@
 // The fault matrix's hostile sites, one case a row, each taken through a whole extraction
-// to its view: names a site chooses for its pictures, pictures too large or sent a byte
-// at a time, and links planted in the view's folders that lead to another folder. Every
+// to its view: names a site chooses for its pictures, bytes that are no picture, pictures
+// too large or sent a byte at a time, and links planted in the view's folders (below a
+// drive's folder or a Linux folder a person gave) that lead to another folder. Every
 // case ends, a hostile download by its own guard (as the trace tells), the good picture
 // is stored and shown, nothing outside the view is touched, and no file of the view gets
 // a hidden name.
@@ -40,6 +41,7 @@ TimingRecord RoomyHostileTiming() {
     timing.downloadStallTimeoutMs = 30000;
     timing.downloadLowSpeedTimeoutMs = 30000;
     timing.downloadTransferTimeoutMs = 120000;
+    timing.pictureTransferTimeoutMs = 120000;
     timing.pictureSizeLimitBytes = 256 * 1024;
     return timing;
 }
@@ -53,6 +55,15 @@ constexpr std::chrono::seconds kDeadline{120};
 // The download's floor of its rate (1 KB a second, over a window of a second).
 void DownloadFloorOnly(TimingRecord& timing) {
     timing.downloadLowSpeedTimeoutMs = 1000;
+    timing.downloadStallTimeoutMs = kOutOfReachMs;
+    timing.downloadTransferTimeoutMs = kOutOfReachMs;
+    timing.pictureTransferTimeoutMs = kOutOfReachMs;
+}
+
+// A picture's transfer limit (3 s): a server that drips above the floor is cut by it.
+void PictureTimeOnly(TimingRecord& timing) {
+    timing.pictureTransferTimeoutMs = 3000;
+    timing.downloadLowSpeedTimeoutMs = kOutOfReachMs;
     timing.downloadStallTimeoutMs = kOutOfReachMs;
     timing.downloadTransferTimeoutMs = kOutOfReachMs;
 }
@@ -108,6 +119,10 @@ struct HostileCase {
     void (*guards)(TimingRecord&) = nullptr;
     // Part of the trace line that tells what ended the hostile download; null: none.
     const char* endedBy = nullptr;
+    // Whether the storage folder is a Linux path a person gave, else a drive path.
+    bool linuxStorage = false;
+    // Texts the view pages never hold: the names of what was not kept.
+    std::vector<std::string> notShown = {};
 };
 
 TimingRecord HostileTiming(const HostileCase& hostile) {
@@ -127,6 +142,13 @@ void Link(const std::string& target, const std::string& path) {
 
 std::string Img(const std::string& path) {
     return "<img src='" + path + "' width=200 height=200>";
+}
+
+std::string Accents(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "\xC3\xA9";  // "é"
+    return text;
 }
 
 const HostileCase kCases[] = {
@@ -178,13 +200,76 @@ const HostileCase kCases[] = {
      true,
      DownloadFloorOnly,
      "drip.png: slower than the lowest rate"},
+    {"BytesThatAreNoPicture",
+     [](LocalSiteServer& site) {
+         site.SetBody("/p/evil.html", "<html><script>alert(1)</script></html>", "image/png");
+         site.SetBody("/p/run.desktop", "[Desktop Entry]\nExec=sh\n", "image/png");
+         site.SetBody("/p/evil.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>", "image/png");
+         site.SetBody("/q/evil.svg", "<svg xmlns='http://www.w3.org/2000/svg'/>", "image/png");
+         return Img("/p/evil.html") + Img("/p/run.desktop") + Img("/p/evil.svg") +
+                Img("/q/evil.svg");
+     },
+     {"good.png"},
+     nullptr,
+     true,
+     nullptr,
+     "evil.html is no picture: not kept",
+     false,
+     {"evil", "run.desktop"}},
+    {"LongAndNulNames",
+     [](LocalSiteServer& site) {
+         site.SetDefaultResponse(Picture(SamplePicture("tulip.png")));
+         return Img("/p/" + std::string(300, 'x') + ".png") + Img("/p/" + Accents(130) + ".png") +
+                Img("/p/c%00x.png");
+     },
+     {"c_x.png", "good.png", std::string(200, 'x') + ".png", Accents(100) + ".png"}},
+    {"DrippingPicturesBesideGoodOnes",
+     [](LocalSiteServer& site) {
+         // 1,200 bytes a second, above the rate floor: only the picture's time limit ends
+         // them, each beside the others, while the good pictures arrive.
+         std::string tags;
+         for (int i = 0; i < 20; ++i) {
+             const std::string path = "/p/drip" + std::to_string(i) + ".png";
+             site.SetResponse(path, Picture(std::string(12000, 'd'), [](LocalSiteResponse& r) {
+                                  r.dripEvery = 100ms;
+                                  r.dripBytes = 120;
+                              }));
+             tags += Img(path);
+         }
+         for (const char* good : {"/p/one.png", "/p/two.png", "/p/three.png"}) {
+             site.SetBody(good, SamplePicture("tulip.png"), "image/png");
+             tags += Img(good);
+         }
+         return tags;
+     },
+     {"good.png", "one.png", "three.png", "two.png"},
+     nullptr,
+     true,
+     PictureTimeOnly,
+     "drip0.png: Timeout was reached"},
     {"PlantedImagesLink",
      [](LocalSiteServer&) { return std::string(); },
      {},
      [](const std::string& view, const std::string& outside) { Link(outside, view + "/images"); },
      true,
      nullptr,
-     "good.png: cannot write"},
+     "good.png not downloaded: cannot write"},
+    {"PlantedImagesLinkBelowALinuxFolder",
+     [](LocalSiteServer&) { return std::string(); },
+     {},
+     [](const std::string& view, const std::string& outside) { Link(outside, view + "/images"); },
+     true,
+     nullptr,
+     "good.png not downloaded: cannot write",
+     true},
+    {"PlantedViewLinkBelowALinuxFolder",
+     [](LocalSiteServer&) { return std::string(); },
+     {},
+     [](const std::string& view, const std::string& outside) { Link(outside, view); },
+     false,
+     nullptr,
+     nullptr,
+     true},
     {"PlantedThumbsLink",
      [](LocalSiteServer&) { return std::string(); },
      {"good.png"},
@@ -219,7 +304,9 @@ protected:
         : CrawlFixture(ImageFinderBandJobLimit, ImageFinderBandBrowserThreads,
                        HostileTiming(*GetParam())) {
         static std::atomic<int> count{0};
-        storage_ = "c:\\hostile\\storage" + std::to_string(++count);
+        storage_ = GetParam()->linuxStorage
+                       ? MakeTestFolder("hostile") + "/storage" + std::to_string(++count)
+                       : "c:\\hostile\\storage" + std::to_string(++count);
     }
 
     ScopedRegistryStore store_;
@@ -229,7 +316,9 @@ protected:
 
 TEST_P(HostileSiteMatrixTest, EndsWithinItsGuardsAndTouchesNothingOutsideTheView) {
     const HostileCase& hostile = *GetParam();
-    LocalSiteServer site;
+    LocalSiteServerOptions options;
+    options.workerThreads = 40;  // room for every dripping picture at once
+    LocalSiteServer site("", options);
     site.SetBody("/good.png", SamplePicture("map.png"), "image/png");
     site.SetBody("/start.htm",
                  "<html><body>" + Img("good.png") + hostile.pictures(site) + "</body></html>");
@@ -253,7 +342,7 @@ TEST_P(HostileSiteMatrixTest, EndsWithinItsGuardsAndTouchesNothingOutsideTheView
 
     // The trace tells what ended the hostile download.
     const char* traced = std::getenv("MORVELLE_TRACE");
-    SetTraceChannels("net");
+    SetTraceChannels("net,jobs");
     ::testing::internal::CaptureStderr();
     const bool ended = RunToEnd(*job, kDeadline);
     const std::string trace = ::testing::internal::GetCapturedStderr();
@@ -267,8 +356,12 @@ TEST_P(HostileSiteMatrixTest, EndsWithinItsGuardsAndTouchesNothingOutsideTheView
     EXPECT_EQ(TreeOf(outside), outsideBefore) << "nothing outside the view changed";
     EXPECT_EQ(FileNamesIn(job->GetImagesFolder()), hostile.images);
     if (hostile.pagesWritten) {
-        for (const char* page : {"allImages.htm", "allThumbs.htm", "slideShow.htm", "zoom.htm"})
+        for (const char* page : {"allImages.htm", "allThumbs.htm", "slideShow.htm", "zoom.htm"}) {
             EXPECT_TRUE(FileIsReadable(view + "/" + page)) << page;
+            const std::string text = FileTextOf(view + "/" + page);
+            for (const std::string& name : hostile.notShown)
+                EXPECT_EQ(text.find(name), std::string::npos) << page << " names " << name;
+        }
     }
     // Below the storage: only the view's own files, none hidden (no name chosen by the
     // site, no temporary left behind), besides what was planted.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/crawl/GetHtmlPageJob.h"
@@ -100,7 +101,7 @@ TEST_F(DownloadFileJobTest, HostileNamesStayInsideTheFolder) {
         {"/music/%2e%2e", ""},
         {"/music/%2E", ""},
         {"/music/", ""},
-        {"/music/a%00b.mp3", "a"},
+        {"/music/a%00b.mp3", "a_b.mp3"},
         {"/music/c%3A%5Cz.mp3", "z.mp3"},
         {"/music/con%3Aaux.mp3", "con_aux.mp3"},
         {"/music/bell%07%09%1F.mp3", "bell___.mp3"},
@@ -155,31 +156,38 @@ TEST_F(DownloadFileJobTest, TheStoredNameIsAnMp3sOwnAndNeverReplacesAnother) {
 }
 
 // A download runs under a temporary name until it is whole; the job manager's stop (the
-// program's end) ends it at once and leaves nothing.
-TEST_F(DownloadFileJobTest, TheNameAppearsOnlyWhenWholeAndAStopLeavesNoFile) {
+// program's end) and a cancel (a person's Stop) end it at once and leave nothing.
+TEST_F(DownloadFileJobTest, TheNameAppearsOnlyWhenWholeAndAStopOrCancelLeavesNoFile) {
     LocalSiteResponse half;
     half.body = std::string(64 * 1024, 'm');
     half.contentType = "audio/mpeg";
     half.stallMidBody = true;
     server_.SetResponse("/held.mp3", half);
-    OwnedJob<DownloadFileJob> job(new DownloadFileJob);
-    job->SetUrl(server_.Url("/held.mp3"));
-    job->SetFolder(folder_);
-    job->SetNameTest(IsMp3Link);
-    Manager().AddJob(job.get());
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const Names files = FilesBelow(root_);
-            return files.size() > 1;  // the empty temporary, then the download's own
-        },
-        std::chrono::seconds(20)));
-    for (const std::string& file : FilesBelow(root_))
-        EXPECT_EQ(file.rfind("a/store/.", 0), 0u) << file << ": only temporary names";
-    EXPECT_FALSE(FileIsReadable(InFolder("held.mp3")));
-    job->Stop();
-    ASSERT_TRUE(WaitForJobEnd(*job, std::chrono::seconds(20))) << "the stop ends the download";
-    EXPECT_EQ(job->GetPath(), "");
-    EXPECT_EQ(FilesBelow(root_), Names{});
+    const std::pair<const char*, void (*)(DownloadFileJob&)> ends[] = {
+        {"stop", [](DownloadFileJob& job) { job.Stop(); }},
+        {"cancel", [](DownloadFileJob& job) { job.Cancel(); }},
+    };
+    for (const auto& [what, end] : ends) {
+        OwnedJob<DownloadFileJob> job(new DownloadFileJob);
+        job->SetUrl(server_.Url("/held.mp3"));
+        job->SetFolder(folder_);
+        job->SetNameTest(IsMp3Link);
+        Manager().AddJob(job.get());
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const Names files = FilesBelow(root_);
+                return files.size() > 1;  // the empty temporary, then the download's own
+            },
+            std::chrono::seconds(20)))
+            << what;
+        for (const std::string& file : FilesBelow(root_))
+            EXPECT_EQ(file.rfind("a/store/.", 0), 0u) << file << ": only temporary names";
+        EXPECT_FALSE(FileIsReadable(InFolder("held.mp3")));
+        end(*job);
+        ASSERT_TRUE(WaitForJobEnd(*job, std::chrono::seconds(20))) << "the " << what << " ends it";
+        EXPECT_EQ(job->GetPath(), "") << what;
+        EXPECT_EQ(FilesBelow(root_), Names{}) << what;
+    }
 }
 
 }  // namespace

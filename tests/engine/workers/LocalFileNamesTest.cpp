@@ -81,7 +81,7 @@ TEST(LocalFileNamesTest, DownloadFileNameIsTheUnescapedLastElement) {
         {"http://h.x/music/a%2Fb%5Cc.mp3", "c.mp3"},
         {"http://h.x/music/%2e%2e", ""},
         {"http://h.x/music/%2E", ""},
-        {"http://h.x/music/a%00b.mp3", "a"},
+        {"http://h.x/music/a%00b.mp3", "a_b.mp3"},
         {"http://h.x/music/a%3Ab.mp3", "a_b.mp3"},
         {"http://h.x/music/a%01b%1F.mp3", "a_b_.mp3"},
         {"http://h.x/music/x.mp3?name=../../y.mp3", "x.mp3"},
@@ -103,10 +103,44 @@ TEST(LocalFileNamesTest, PictureNamesKeepNoLeadingDot) {
     const NameCase cases[] = {
         {"http://h.x/a/my%20pic.png", "my pic"}, {"http://h.x/a/.htaccess.png", "htaccess"},
         {"http://h.x/a/.png", "image"},          {"http://h.x/a/..x.y.png", "x.y"},
-        {"http://h.x/a/.bashrc?.png", "image"},
+        {"http://h.x/a/.bashrc?.png", "image"},  {"http://h.x/a/c%00x.png", "c_x"},
     };
     for (const NameCase& c : cases)
         EXPECT_EQ(LocalBaseName(c.input), c.expected) << c.input;
+    EXPECT_EQ(UrlFileExtension("http://h.x/a/c%00x.png"), "png");
+}
+
+// Names longer than the file system takes (255 bytes) are cut, never inside a character,
+// and keep their extension; a file stored under them fits with a number added.
+TEST(LocalFileNamesTest, LongNamesAreCutAndKeepTheirExtension) {
+    std::string accents;
+    for (int i = 0; i < 130; ++i)
+        accents += "\xC3\xA9";  // "é", two bytes
+    const std::string xs(300, 'x');
+    struct Case {
+        std::string element;  // the URL's last element
+        std::string base;     // LocalBaseName
+        std::string single;   // DownloadFileName
+    };
+    const Case cases[] = {
+        {xs + ".png", std::string(200, 'x'), std::string(200, 'x') + ".png"},
+        {accents + ".png", accents.substr(0, 200), accents.substr(0, 200) + ".png"},
+        {"x" + accents + ".mp3", "x" + accents.substr(0, 198),
+         "x" + accents.substr(0, 198) + ".mp3"},
+        {"a." + xs, "a", "a." + std::string(32, 'x')},
+        {xs, std::string(200, 'x'), std::string(200, 'x')},
+    };
+    for (const Case& c : cases) {
+        const std::string url = "http://h.x/p/" + c.element;
+        EXPECT_EQ(LocalBaseName(url), c.base) << c.element;
+        EXPECT_EQ(DownloadFileName(url), c.single) << c.element;
+        const std::string stored = FileNameWithExtension(c.base + "-123456", UrlFileExtension(url));
+        EXPECT_LE(stored.size(), 255u) << c.element;
+        EXPECT_EQ(stored.substr(0, c.base.size()), c.base) << c.element;
+    }
+    EXPECT_EQ(FileNameWithExtension(std::string(300, 'n'), "jpg"), std::string(251, 'n') + ".jpg");
+    EXPECT_EQ(FileNameWithExtension("n", ""), "n");
+    EXPECT_EQ(CutToBytes(accents, 5), accents.substr(0, 4));
 }
 
 TEST(LocalFileNamesTest, NumberedNamesKeepTheExtension) {

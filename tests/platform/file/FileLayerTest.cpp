@@ -526,3 +526,50 @@ TEST(FileLayerTest, LinksBelowADriveAreNeverFollowed) {
     EXPECT_TRUE(WriteFileBytes("c:\\x\\..\\top.txt", "top"));
     EXPECT_EQ(Contents(elsewhere + "/c/top.txt"), "top");
 }
+
+// A folder a person gave as a Linux path (typed, or chosen in a dialog), with the
+// system's "\" joins below it: the folder is taken as given, a link included, and no link
+// below it is followed, as below a drive's folder.
+TEST(FileLayerTest, LinksBelowAGivenLinuxFolderAreNeverFollowed) {
+    const std::string outside = MakeTestFolder("given-outside");
+    ASSERT_TRUE(WriteFileBytes(outside + "/keep.png", "theirs"));
+    const std::string real = MakeTestFolder("given-real");
+    const std::string given = MakeTestFolder("given") + "/pictures";
+    ASSERT_EQ(symlink(real.c_str(), given.c_str()), 0);
+    const std::string view = given + "\\site\\view";
+    ASSERT_TRUE(CreateDirectory(given + "\\site"));
+    ASSERT_TRUE(CreateDirectory(view));
+    ASSERT_TRUE(WriteFileBytes(view + "\\mine.png", "mine"));
+    EXPECT_EQ(Contents(real + "/site/view/mine.png"), "mine") << "the given folder is followed";
+    ASSERT_EQ(symlink(outside.c_str(), (real + "/site/view/images").c_str()), 0);
+    const auto outsideBefore = TreeOf(outside);
+
+    const std::string images = view + "\\images";
+    struct Case {
+        const char* what;
+        std::function<bool()> call;
+    };
+    const Case refused[] = {
+        {"list through the link", [&] { return ListFolder(images, nullptr); }},
+        {"write into it", [&] { return WriteFileBytes(images + "\\new.png", "x"); }},
+        {"replace a file in it", [&] { return WriteFileBytes(images + "\\keep.png", "x"); }},
+        {"delete a file in it", [&] { return DeleteFile(images + "\\keep.png") != FALSE; }},
+        {"a temporary in it", [&] { return !CreateTemporaryFile(images).empty(); }},
+        {"move a file into it",
+         [&] { return MoveFile(view + "\\mine.png", images + "\\mine.png") != FALSE; }},
+        {"climb out and back through it",
+         [&] { return WriteFileBytes(view + "\\..\\..\\..\\x\\..\\site\\view\\images\\y", "x"); }},
+        {"the link as a folder", [&] { return RemoveDirectory(images) != FALSE; }},
+    };
+    for (const Case& c : refused)
+        EXPECT_FALSE(c.call()) << c.what;
+    EXPECT_EQ(TreeOf(outside), outsideBefore) << "nothing outside changed";
+    // ".." never climbs above the given folder.
+    ASSERT_TRUE(WriteFileBytes(view + "\\..\\..\\..\\..\\top.txt", "top"));
+    EXPECT_EQ(Contents(real + "/top.txt"), "top");
+    // A link as the last element is the entry itself.
+    ASSERT_TRUE(DeleteFile(images));
+    EXPECT_EQ(TreeOf(outside), outsideBefore);
+    EXPECT_EQ(TreeOf(real + "/site/view"),
+              (std::map<std::string, std::string>{{"mine.png", "mine"}}));
+}

@@ -195,6 +195,25 @@ TEST_F(UrlDownloadTest, GuardsEndHostileTransfersAndLeaveNoFile) {
     EXPECT_EQ(Contents(folder_ + "/big.mp3"), big);
 }
 
+// A steady transfer that lasts several of the stall guard's windows (shortened through the
+// timing record) arrives whole: every byte received starts the guard's wait again.
+TEST_F(UrlDownloadTest, ASteadyTransferOutlastsManyStallWindows) {
+    TimingRecord timing = Timing();
+    timing.downloadStallTimeoutMs = 1500;
+    ScopedTiming shortened(timing);
+    LocalSiteResponse steady;
+    steady.body = std::string(3000, 's');  // 500 bytes a second: six seconds, four windows
+    steady.contentType = "audio/mpeg";
+    steady.dripEvery = std::chrono::milliseconds(100);
+    steady.dripBytes = 50;
+    server_.SetResponse("/steady.mp3", steady);
+    const DownloadOptions options;
+    ASSERT_EQ(options.stallTimeoutMilliseconds, 1500);
+    EXPECT_EQ(URLDownloadToFile(server_.Url("/steady.mp3"), folder_ + "/steady.mp3", options),
+              S_OK);
+    EXPECT_EQ(Contents(folder_ + "/steady.mp3"), steady.body);
+}
+
 TEST_F(UrlDownloadTest, ACancelEndsTheDownloadFromAnotherThreadAndLeavesNoFile) {
     LocalSiteResponse half;
     half.body = std::string(64 * 1024, 'm');
