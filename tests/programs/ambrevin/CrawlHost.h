@@ -18,6 +18,7 @@
 #include "platform/window/Timer.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowMessages.h"
+#include "engine/util/UrlCheck.h"
 #include "programs/ambrevin/PageCrawl.h"
 #include "tests/support/Wait.h"
 
@@ -65,6 +66,10 @@ public:
     LRESULT WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
         if (message == WM_TIMER) {
             crawl.OnTimer(static_cast<UINT_PTR>(wParam));
+            return 0;
+        }
+        if (message == kUrlCheckedMessage) {
+            crawl.OnUrlChecked(reinterpret_cast<const UrlCheckAnswer*>(wParam), lParam);
             return 0;
         }
         return DefWindowProc(hwnd, message, wParam, lParam);
