@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/util/UrlCheck.h"
 #include "platform/browser/CWebBrowser2.h"
 #include "platform/browser/HtmlDocument.h"
 #include "platform/browser/PageLoader.h"
@@ -18,7 +19,6 @@
 #include "platform/window/Timer.h"
 #include "platform/window/Window.h"
 #include "platform/window/WindowMessages.h"
-#include "engine/util/UrlCheck.h"
 #include "programs/ambrevin/PageCrawl.h"
 #include "tests/support/Wait.h"
 
@@ -75,12 +75,15 @@ public:
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
 
-    // Serves this thread's messages until condition holds; false after 10 s.
-    static bool ServeUntil(const std::function<bool()>& condition) {
-        return WaitUntil([&] {
-            ServePendingMessages(nullptr);
-            return condition();
-        });
+    // Serves this thread's messages until condition holds; false after timeout.
+    static bool ServeUntil(const std::function<bool()>& condition,
+                           std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        return WaitUntil(
+            [&] {
+                ServePendingMessages(nullptr);
+                return condition();
+            },
+            timeout);
     }
     // Shows a page as a person's navigation would, idle or not, and waits for it.
     bool Show(const std::string& url) {
