@@ -19,3 +19,8 @@ struct UrlCheckAnswer {
 // gone by then gets nothing. False when no worker could be started: nothing is posted.
 // Any thread; never with the process lock held.
 bool StartUrlCheck(HWND window, UINT message, std::string url, LPARAM tag);
+
+// Waits until no check is out (every started one has posted its answer), for at most
+// milliseconds; whether none was. For a program's end, once its windows have gone, so
+// that no check outlives what it posts through.
+bool WaitForUrlChecks(DWORD milliseconds);

@@ -487,7 +487,8 @@ private:
     std::shared_ptr<HtmlDocument> ModelDocument() {
         const bool saved = syncing_;
         syncing_ = true;
-        std::shared_ptr<HtmlDocument> document = view_ ? view_->GetHtmlDocument() : nullptr;
+        CHtmlView* view = LiveView();
+        std::shared_ptr<HtmlDocument> document = view ? view->GetHtmlDocument() : nullptr;
         syncing_ = saved;
         return document;
     }
@@ -585,7 +586,7 @@ private:
 
     static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* self = static_cast<BrowserView*>(data);
-        if (event != WEBKIT_LOAD_FINISHED || self->view_ == nullptr)
+        if (event != WEBKIT_LOAD_FINISHED || self->LiveView() == nullptr)
             return;
         self->awaitingLoad_ = false;
         std::vector<std::string> pending;
@@ -609,6 +610,10 @@ private:
         self->view_ = nullptr;
         Views().erase(self->hwnd_);  // may delete self: last
     }
+
+    // The model's view while its window lives: a page's late answer (a script that ends
+    // after the window was closed) may come after the view object has gone.
+    CHtmlView* LiveView() const { return view_ != nullptr && IsWindow(hwnd_) ? view_ : nullptr; }
 
     HWND hwnd_;
     CHtmlView* view_;
