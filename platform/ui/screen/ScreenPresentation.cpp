@@ -144,17 +144,11 @@ void PaintSoon(HWND hwnd) {
         ToPaint().push_back(hwnd);
 }
 
-void CloseLater(gpointer data) {
+// The person closed a top-level window: the model closes it (or not).
+gboolean OnCloseRequest(GtkWindow*, gpointer data) {
     const HWND hwnd = HwndOf(data);
     if (IsWindow(hwnd))
         UserInput::CloseWindow(hwnd);
-}
-
-// The person closed a top-level window: the model closes it (or not). From an idle
-// call: the close box's click is still being handled when this is asked, and the model's
-// close may destroy the window or run a modal question.
-gboolean OnCloseRequest(GtkWindow*, gpointer data) {
-    g_idle_add_once(CloseLater, data);
     return TRUE;  // the GtkWindow goes when the model's window does
 }
 
