@@ -11,56 +11,16 @@
 #include "engine/jobs/JobManager.h"
 #include "engine/workers/MakeThumbnailsJob.h"
 #include "platform/com/BandInterfaces.h"
-#include "platform/com/ClassFactory.h"
-#include "platform/module/SharedLibrary.h"
 #include "platform/thread/Thread.h"
 #include "platform/timing/Timing.h"
 #include "platform/trace/Trace.h"
 
 namespace {
 
-std::atomic<LONG> moduleLocks{0};
 std::atomic<LONG> bandObjects{0};
 
 constexpr const char* kThreadingModel = "Apartment";
 constexpr const char* kLibraryVersion = "1.0";
-
-// The one class object of the module; it lives as long as the module.
-class BandClassFactory final : public IClassFactory {
-public:
-    explicit BandClassFactory(const BandProduct& product) : product_(product) {}
-
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        return CPanelBand::Create(product_, iid, object);
-    }
-    HRESULT LockServer(BOOL lock) override {
-        if (lock)
-            ++moduleLocks;
-        else
-            --moduleLocks;
-        return S_OK;
-    }
-
-private:
-    const BandProduct& product_;
-};
 
 }  // namespace
 
@@ -100,37 +60,8 @@ RegistryScript BandRegistryScript(const BandProduct& product) {
     return s;
 }
 
-HRESULT BandGetClassObject(const BandProduct& product, REFCLSID clsid, REFIID iid, void** object) {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    if (clsid != product.classId)
-        return CLASS_E_CLASSNOTAVAILABLE;
-    static BandClassFactory factory(product);
-    return factory.QueryInterface(iid, object);
-}
-
-HRESULT BandCanUnloadNow() {
-    return moduleLocks.load() == 0 && bandObjects.load() == 0 ? S_OK : S_FALSE;
-}
-
-HRESULT BandRegisterServer(const BandProduct& product) {
-    try {
-        const std::string module = CurrentModulePath();
-        if (module.empty())
-            return SELFREG_E_CLASS;
-        return RegisterServerScript(BandRegistryScript(product), module);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-}
-
-HRESULT BandUnregisterServer(const BandProduct& product) {
-    try {
-        return UnregisterServerScript(BandRegistryScript(product));
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+HRESULT CreateBandObject(const BandProduct& product, REFIID iid, void** object) {
+    return CPanelBand::Create(product, iid, object);
 }
 
 void BandObjectCreated() {

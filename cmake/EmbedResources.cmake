@@ -2,8 +2,9 @@
 #
 # A manifest holds one resource a line: "<type> <id> <file>". The type is a decimal
 # number or a name of letters, digits and "_" ("HTML" stands for the number 23, the
-# platform's type of HTML pages, "DIALOG" for 5, that of dialog templates, and "ICON"
-# for 14, that of icons, each a PNG image); the id
+# platform's type of HTML pages, "DIALOG" for 5, that of dialog templates, "ICON"
+# for 14, that of icons, each a PNG image, and "STRING" for 6, a text string whose
+# id is the string's number, its bytes the UTF-8 text without an ending); the id
 # is a number from 1 to 65535; the file, the rest
 # of the line, is relative to the manifest's folder. Empty lines and lines starting with
 # "#" are skipped. A type and id pair may appear once.
@@ -44,6 +45,8 @@ function(morvelle_read_resource_manifest manifest out_types out_ids out_files)
             set(type 5)
         elseif(upper STREQUAL "ICON")
             set(type 14)
+        elseif(upper STREQUAL "STRING")
+            set(type 6)
         elseif(type MATCHES "^[0-9]+$")
             math(EXPR type "${type}")
             if(type LESS 1 OR type GREATER 65535)

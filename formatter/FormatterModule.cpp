@@ -1,20 +1,17 @@
-// Corvane's entry points: the class object of HtmlFormatter, the unload check, and the
-// registration of the class, its ProgIDs, its interface and its type library.
+// Corvane's one class, HtmlFormatter, as its entry points (platform/com/InprocServer.h)
+// hand it out: its objects, their count, and the registration of the class, its
+// ProgIDs, its interface and its type library.
 //
 // No type library file is made: the type library's registration keys are written, and
 // the help strings a type library would hold are written under the interface's key.
 #include "formatter/FormatterModule.h"
 
 #include <atomic>
-#include <new>
 #include <string>
 
 #include "formatter/HtmlFormatter.h"
-#include "platform/com/ClassFactory.h"
-#include "platform/com/ServerExports.h"
+#include "platform/com/InprocServer.h"
 #include "platform/com/ServerRegistration.h"
-#include "platform/module/SharedLibrary.h"
-#include "platform/trace/Trace.h"
 
 namespace {
 
@@ -83,45 +80,6 @@ const RegistryScript& FormatterRegistryScript() {
     return script;
 }
 
-// The one class object; it lives as long as the module, so its count only answers.
-class FormatterClassFactory final : public IClassFactory {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override { return --references_; }
-
-    HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        return CHtmlFormatter::Create(iid, object);
-    }
-    HRESULT LockServer(BOOL lock) override {
-        if (lock)
-            LockFormatterModule();
-        else
-            UnlockFormatterModule();
-        return S_OK;
-    }
-
-private:
-    std::atomic<ULONG> references_{1};
-};
-
-FormatterClassFactory classFactory;
-
 }  // namespace
 
 void LockFormatterModule() {
@@ -136,36 +94,15 @@ LONG FormatterModuleLockCount() {
     return moduleLocks.load();
 }
 
-extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    if (clsid != CLSID_HtmlFormatter)
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return classFactory.QueryInterface(iid, object);
-}
-
-extern "C" HRESULT DllCanUnloadNow() {
-    return FormatterModuleLockCount() == 0 ? S_OK : S_FALSE;
-}
-
-extern "C" HRESULT DllRegisterServer() {
-    try {
-        const std::string module = CurrentModulePath();
-        if (module.empty()) {
-            Trace("formatter", "registration: the module's own path is unknown");
-            return SELFREG_E_CLASS;
-        }
-        return RegisterServerScript(FormatterRegistryScript(), module);
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
-}
-
-extern "C" HRESULT DllUnregisterServer() {
-    try {
-        return UnregisterServerScript(FormatterRegistryScript());
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
-    }
+const InprocServerClass& ThisServerClass() {
+    static const InprocServerClass serverClass = {
+        .classId = CLSID_HtmlFormatter,
+        .createObject = CHtmlFormatter::Create,
+        .liveObjects = FormatterModuleLockCount,
+        .registryScript = [] { return FormatterRegistryScript(); },
+        .beforeRegister = nullptr,
+        .beforeUnregister = nullptr,
+        .traceChannel = "formatter",
+    };
+    return serverClass;
 }

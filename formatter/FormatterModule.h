@@ -1,4 +1,4 @@
-// Corvane's module: the count of its live objects and server locks, which decides
+// Corvane's module: the count of its live objects, which with the server locks decides
 // whether the module may be unloaded (DllCanUnloadNow). Safe on any thread.
 #pragma once
 

@@ -1,13 +1,12 @@
-// Quillet: the image finder band (Brisquel) as an in-process server. Its product
-// descriptor, and the four entry points, which hand it to the band code.
-#include "band/BandModule.h"
+// Quillet: the image finder band (Brisquel) as an in-process server: its
+// product descriptor, which the module's entry points (the Server file beside it) use.
+#include "band/BandProducts.h"
 #include "band/PanelCommands.h"
 #include "band/settings/PanelPreferences.h"
 #include "engine/browser/BrowserThreadPool.h"
 #include "engine/extract/CrawlSiteImagesJob.h"
 #include "engine/extract/StorageLayout.h"
 #include "engine/jobs/JobManager.h"
-#include "platform/com/ServerExports.h"
 
 namespace {
 
@@ -101,18 +100,6 @@ const BandProduct kQuillet = {
 
 }  // namespace
 
-extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
-    return BandGetClassObject(kQuillet, clsid, iid, object);
-}
-
-extern "C" HRESULT DllCanUnloadNow() {
-    return BandCanUnloadNow();
-}
-
-extern "C" HRESULT DllRegisterServer() {
-    return BandRegisterServer(kQuillet);
-}
-
-extern "C" HRESULT DllUnregisterServer() {
-    return BandUnregisterServer(kQuillet);
+const BandProduct& QuilletProduct() {
+    return kQuillet;
 }

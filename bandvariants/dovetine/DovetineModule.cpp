@@ -1,13 +1,12 @@
-// Dovetine: the file finder band (Ferncastle) as an in-process server. Its product
-// descriptor, and the four entry points, which hand it to the band code.
-#include "band/BandModule.h"
+// Dovetine: the file finder band (Ferncastle) as an in-process server: its
+// product descriptor, which the module's entry points (the Server file beside it) use.
+#include "band/BandProducts.h"
 #include "band/PanelCommands.h"
 #include "band/settings/ListBandPreferences.h"
 #include "bandvariants/lists/ListPanelCommands.h"
 #include "engine/browser/BrowserThreadPool.h"
 #include "engine/jobs/JobManager.h"
 #include "engine/lists/CrawlSiteFilesJob.h"
-#include "platform/com/ServerExports.h"
 
 namespace {
 
@@ -94,18 +93,6 @@ const BandProduct kDovetine = {
 
 }  // namespace
 
-extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
-    return BandGetClassObject(kDovetine, clsid, iid, object);
-}
-
-extern "C" HRESULT DllCanUnloadNow() {
-    return BandCanUnloadNow();
-}
-
-extern "C" HRESULT DllRegisterServer() {
-    return BandRegisterServer(kDovetine);
-}
-
-extern "C" HRESULT DllUnregisterServer() {
-    return BandUnregisterServer(kDovetine);
+const BandProduct& DovetineProduct() {
+    return kDovetine;
 }

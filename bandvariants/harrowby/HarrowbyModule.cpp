@@ -1,13 +1,12 @@
-// Harrowby: the MP3 finder band as an in-process server. Its product
-// descriptor, and the four entry points, which hand it to the band code.
-#include "band/BandModule.h"
+// Harrowby: the MP3 finder band as an in-process server: its
+// product descriptor, which the module's entry points (the Server file beside it) use.
+#include "band/BandProducts.h"
 #include "band/PanelCommands.h"
 #include "band/settings/ListBandPreferences.h"
 #include "bandvariants/lists/ListPanelCommands.h"
 #include "engine/browser/BrowserThreadPool.h"
 #include "engine/jobs/JobManager.h"
 #include "engine/lists/CrawlSiteFilesJob.h"
-#include "platform/com/ServerExports.h"
 
 namespace {
 
@@ -96,18 +95,6 @@ const BandProduct kHarrowby = {
 
 }  // namespace
 
-extern "C" HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
-    return BandGetClassObject(kHarrowby, clsid, iid, object);
-}
-
-extern "C" HRESULT DllCanUnloadNow() {
-    return BandCanUnloadNow();
-}
-
-extern "C" HRESULT DllRegisterServer() {
-    return BandRegisterServer(kHarrowby);
-}
-
-extern "C" HRESULT DllUnregisterServer() {
-    return BandUnregisterServer(kHarrowby);
+const BandProduct& HarrowbyProduct() {
+    return kHarrowby;
 }

@@ -25,6 +25,9 @@ using HRSRC = HRSRC__*;
 
 // The type of HTML pages ("HTML" in a resource manifest).
 constexpr int RT_HTML = 23;
+// The type of text strings ("STRING" in a resource manifest): one resource a string,
+// its id the string's number, its bytes the UTF-8 text with no ending NUL.
+constexpr int RT_STRING = 6;
 
 // A resource type: a number, or a name. The text "#23" names the number 23.
 struct ResourceType {

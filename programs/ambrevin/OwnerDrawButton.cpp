@@ -1,6 +1,7 @@
 #include "programs/ambrevin/OwnerDrawButton.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/gdi/GdiDrawing.h"
 #include "platform/gdi/GdiText.h"
@@ -46,6 +47,67 @@ void Draw3dRect(HDC dc, const RECT& r, COLORREF topLeft, COLORREF bottomRight) {
     FillWith(dc, bottom, bottomRight);
 }
 
+// The largest image a button draws: icons are made up to this size.
+constexpr int kMaxImageSide = 256;
+
+BITMAPINFO ThirtyTwoBitInfo(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;  // rows bottom-up
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// A bitmap's pixels as 0x00RRGGBB words, rows top-down; empty when they cannot be read.
+std::vector<DWORD> ReadBitmapPixels(HBITMAP bitmap, int width, int height) {
+    std::vector<DWORD> rows(static_cast<size_t>(width) * static_cast<size_t>(height));
+    BITMAPINFO info = ThirtyTwoBitInfo(width, height);
+    HDC dc = CreateCompatibleDC(nullptr);
+    const int read =
+        GetDIBits(dc, bitmap, 0, static_cast<UINT>(height), rows.data(), &info, DIB_RGB_COLORS);
+    DeleteDC(dc);
+    if (read != height)
+        return {};
+    std::vector<DWORD> topDown(rows.size());
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(rows.begin() + static_cast<ptrdiff_t>(height - 1 - y) * width, width,
+                    topDown.begin() + static_cast<ptrdiff_t>(y) * width);
+    }
+    return topDown;
+}
+
+// A device bitmap of 0x00RRGGBB words given top-down.
+HBITMAP MakeBitmap(const std::vector<DWORD>& topDown, int width, int height) {
+    std::vector<DWORD> rows(topDown.size());
+    for (int y = 0; y < height; ++y) {
+        std::copy_n(topDown.begin() + static_cast<ptrdiff_t>(y) * width, width,
+                    rows.begin() + static_cast<ptrdiff_t>(height - 1 - y) * width);
+    }
+    BITMAPINFO info = ThirtyTwoBitInfo(width, height);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap =
+        CreateDIBitmap(dc, &info.bmiHeader, CBM_INIT, rows.data(), &info, DIB_RGB_COLORS);
+    DeleteDC(dc);
+    return bitmap;
+}
+
+bool IconSize(HICON icon, int& width, int& height) {
+    std::vector<DWORD> pixels;
+    return icon != nullptr && GetIconPixels(icon, &width, &height, &pixels) != FALSE;
+}
+
+bool BitmapSize(HBITMAP bitmap, int& width, int& height) {
+    BITMAP description{};
+    if (bitmap == nullptr || GetObject(bitmap, sizeof description, &description) == 0)
+        return false;
+    width = description.bmWidth;
+    height = description.bmHeight;
+    return width >= 1 && height >= 1 && width <= kMaxImageSide && height <= kMaxImageSide;
+}
+
 }  // namespace
 
 OwnerDrawButton::OwnerDrawButton() {
@@ -57,10 +119,155 @@ OwnerDrawButton::~OwnerDrawButton() {
     if (m_hWnd != nullptr && hook_.previous != nullptr && IsWindow(m_hWnd))
         ::SubclassWindow(m_hWnd, hook_.previous);
     DropBackgroundCopy();
+    FreeImages();
     if (tooltip_ != nullptr && IsWindow(tooltip_))
         ::DestroyWindow(tooltip_);
     SetHoverCursor(nullptr);
     menu_.DestroyMenu();
+}
+
+DWORD OwnerDrawButton::SetIcon(HICON in, HICON out, bool repaint) {
+    FreeImages();
+    DWORD result = kOk;
+    if (in != nullptr) {
+        iconIn_.icon = in;
+        iconOut_.icon = out;
+        if (!IconSize(in, iconIn_.width, iconIn_.height) ||
+            (out != nullptr && !IconSize(out, iconOut_.width, iconOut_.height))) {
+            FreeImages();
+            result = kInvalidImage;
+        }
+    }
+    if (repaint)
+        Repaint();
+    return result;
+}
+
+DWORD OwnerDrawButton::SetBitmaps(HBITMAP in, COLORREF transparentIn, HBITMAP out,
+                                  COLORREF transparentOut, bool repaint) {
+    FreeImages();
+    // Each mask is white where its bitmap has the transparent colour, black elsewhere.
+    auto take = [](HBITMAP bitmap, COLORREF transparent, BitmapImage& image) {
+        image.bitmap = bitmap;
+        image.transparent = transparent;
+        if (!BitmapSize(bitmap, image.width, image.height))
+            return false;
+        std::vector<DWORD> pixels = ReadBitmapPixels(bitmap, image.width, image.height);
+        if (pixels.empty())
+            return false;
+        const DWORD key =
+            (GetRValue(transparent) << 16) | (GetGValue(transparent) << 8) | GetBValue(transparent);
+        for (DWORD& pixel : pixels)
+            pixel = (pixel & 0x00FFFFFFu) == key ? 0x00FFFFFFu : 0;
+        image.mask = MakeBitmap(pixels, image.width, image.height);
+        return image.mask != nullptr;
+    };
+    DWORD result = kOk;
+    if (in != nullptr) {
+        const bool inTaken = take(in, transparentIn, bitmapIn_);
+        if (out != nullptr && !take(out, transparentOut, bitmapOut_))
+            result = kInvalidImage;
+        if (!inTaken)
+            result = kInvalidImage;
+        if (result != kOk)
+            FreeImages();
+    }
+    if (repaint)
+        Repaint();
+    return result;
+}
+
+void OwnerDrawButton::FreeImages() {
+    for (IconImage* image : {&iconIn_, &iconOut_}) {
+        if (image->icon != nullptr)
+            DestroyIcon(image->icon);
+        *image = IconImage{};
+    }
+    for (BitmapImage* image : {&bitmapIn_, &bitmapOut_}) {
+        if (image->bitmap != nullptr)
+            DeleteObject(image->bitmap);
+        if (image->mask != nullptr)
+            DeleteObject(image->mask);
+        *image = BitmapImage{};
+    }
+}
+
+DWORD OwnerDrawButton::SetAlign(int align, bool repaint) {
+    if (align != kAlignBeside && align != kAlignAbove && align != kAlignRight)
+        return kBadParameter;
+    align_ = align;
+    if (repaint)
+        Repaint();
+    return kOk;
+}
+
+void OwnerDrawButton::SetShowDisabledImage(bool on, bool repaint) {
+    showDisabledImage_ = on;
+    if (repaint)
+        Repaint();
+}
+
+bool OwnerDrawButton::PlaceImage(const RECT& rect, RECT& image, RECT& textSpace) const {
+    int width = 0;
+    int height = 0;
+    if (iconIn_.icon != nullptr) {
+        width = iconIn_.width;
+        height = iconIn_.height;
+    } else if (bitmapIn_.bitmap != nullptr) {
+        width = bitmapIn_.width;
+        height = bitmapIn_.height;
+    } else {
+        return false;
+    }
+    const int middleX = rect.left + (rect.right - rect.left - width) / 2;
+    const int middleY = rect.top + (rect.bottom - rect.top - height) / 2;
+    textSpace = rect;
+    switch (align_) {
+        case kAlignAbove:
+            image = RECT{middleX, rect.top + kImageMargin, middleX + width,
+                         rect.top + kImageMargin + height};
+            textSpace.top = image.bottom + kImageMargin;
+            break;
+        case kAlignRight:
+            image = RECT{rect.right - kImageMargin - width, middleY, rect.right - kImageMargin,
+                         middleY + height};
+            textSpace.right = image.left - kImageMargin;
+            break;
+        default:
+            image = RECT{rect.left + kImageMargin, middleY, rect.left + kImageMargin + width,
+                         middleY + height};
+            textSpace.left = image.right + kImageMargin;
+            break;
+    }
+    if (pressed_ && !checkBoxMode_)
+        image = RECT{image.left + 1, image.top + 1, image.right + 1, image.bottom + 1};
+    return true;
+}
+
+void OwnerDrawButton::DrawImage(HDC dc, const RECT& place) {
+    const bool in = checkBoxMode_ ? checked_ : (mouseOver_ || pressed_);
+    const UINT look = disabled_ && showDisabledImage_ ? DSS_DISABLED : DSS_NORMAL;
+    if (iconIn_.icon != nullptr) {
+        const IconImage& image = in || iconOut_.icon == nullptr ? iconIn_ : iconOut_;
+        DrawState(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(image.icon), 0, place.left,
+                  place.top, image.width, image.height, DST_ICON | look);
+        return;
+    }
+    const BitmapImage& image = in || bitmapOut_.bitmap == nullptr ? bitmapIn_ : bitmapOut_;
+    // The bitmap's pixels where its mask is black, as an icon, so that the disabled look
+    // is the icons' one.
+    std::vector<DWORD> pixels = ReadBitmapPixels(image.bitmap, image.width, image.height);
+    const std::vector<DWORD> mask = ReadBitmapPixels(image.mask, image.width, image.height);
+    if (pixels.empty() || mask.size() != pixels.size())
+        return;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = (mask[i] & 0x00FFFFFFu) != 0 ? 0 : (pixels[i] | 0xFF000000u);
+    HICON icon = CreateIconFromPixels(image.width, image.height, pixels.data());
+    if (icon == nullptr)
+        return;
+    DrawState(dc, nullptr, nullptr, reinterpret_cast<LPARAM>(icon), 0, place.left, place.top,
+              image.width, image.height, DST_ICON | look);
+    DestroyIcon(icon);
 }
 
 void OwnerDrawButton::SetHoverCursor(HCURSOR cursor) {
@@ -470,13 +677,19 @@ void OwnerDrawButton::Draw(HDC dc, RECT rect, const ButtonDrawState& state,
             OnDrawBorder(dc, rect);
     }
 
+    RECT image{};
+    RECT textSpace = rect;
+    if (PlaceImage(rect, image, textSpace))
+        DrawImage(dc, image);
+
     if (!text.empty()) {
-        RECT measured = rect;
+        const RECT& space = textSpace;
+        RECT measured = space;
         DrawText(dc, text.c_str(), -1, &measured, DT_WORDBREAK | DT_CENTER | DT_CALCRECT);
         const int width = measured.right - measured.left;
         const int height = measured.bottom - measured.top;
-        RECT place{rect.left + (rect.right - rect.left - width) / 2,
-                   rect.top + (rect.bottom - rect.top - height) / 2, 0, 0};
+        RECT place{space.left + (space.right - space.left - width) / 2,
+                   space.top + (space.bottom - space.top - height) / 2, 0, 0};
         place.right = place.left + width;
         place.bottom = place.top + height;
         if (pressed_ && !checkBoxMode_)

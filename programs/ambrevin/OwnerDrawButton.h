@@ -5,7 +5,9 @@
 // over, leave, focus, check) and the drawing rules are here; the window messages reach
 // them through the button's subclassed window (SubclassWindow makes it BS_OWNERDRAW),
 // and the parent hands the button its WM_DRAWITEM (OnDrawItem), its BN_CLICKED
-// (OnClicked) and its WM_CTLCOLORBTN (as kReflectedColorRequest).
+// (OnClicked) and its WM_CTLCOLORBTN (as kReflectedColorRequest). A button may also
+// carry two icons or two bitmaps (with their masks), placed beside, above or right of
+// its text, and greyed when disabled.
 //
 // Threading: the button's window thread only.
 #pragma once
@@ -14,6 +16,7 @@
 #include <string_view>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/GdiIcons.h"
 #include "platform/ui/CommonControls.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/Dialog.h"
@@ -53,8 +56,17 @@ public:
     static constexpr DWORD kOk = 0;
     static constexpr DWORD kInvalidIndex = 3;
     static constexpr DWORD kBadParameter = 5;
+    static constexpr DWORD kInvalidImage = 1;
     // The most bytes of a URL kept (the rest is dropped).
     static constexpr size_t kMaxUrlBytes = 259;
+    // Where the image goes: beside the text (left), above it, or right of it.
+    enum ImageAlign {
+        kAlignBeside = 0,
+        kAlignAbove = 1,
+        kAlignRight = 2,
+    };
+    // The space between the image and the button's edge, and between image and text.
+    static constexpr int kImageMargin = 3;
 
     OwnerDrawButton();
     ~OwnerDrawButton() override;
@@ -93,6 +105,26 @@ public:
     void SetURL(std::string_view url);
     const std::string& URL() const { return url_; }
 
+    // The images: "in" while the mouse is over the button or it is pressed (in
+    // check-box mode: while checked), "out" otherwise (the in image when there is no
+    // out one). The button owns what it is given and frees it with FreeImages, when
+    // images are set again, and when it goes. A null in image leaves none; a handle
+    // that names nothing, or an image larger than 256 pixels a side, is kInvalidImage
+    // (the button then has no images).
+    DWORD SetIcon(HICON in, HICON out = nullptr, bool repaint = true);
+    // Bitmaps: the pixels of the transparent colour are not drawn (a mask bitmap is
+    // made from each).
+    DWORD SetBitmaps(HBITMAP in, COLORREF transparentIn, HBITMAP out = nullptr,
+                     COLORREF transparentOut = 0, bool repaint = true);
+    void FreeImages();
+    DWORD SetAlign(int align, bool repaint = true);
+    int Align() const { return align_; }
+    // Whether a disabled button draws its image greyed, made from the normal one (the
+    // default), or as it is.
+    void SetShowDisabledImage(bool on, bool repaint = true);
+    // The masks of the bitmaps (white where the transparent colour was); null without.
+    HBITMAP BitmapMask(bool in) const { return in ? bitmapIn_.mask : bitmapOut_.mask; }
+
     // Check-box mode and its state: 1 or 2 checks, anything else clears.
     void SetCheckBoxMode(bool on) { checkBoxMode_ = on; }
     void SetCheck(int check, bool repaint = true);
@@ -128,6 +160,19 @@ protected:
     virtual void OnDrawBorder(HDC dc, const RECT& rect);
 
 private:
+    struct IconImage {
+        HICON icon = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    struct BitmapImage {
+        HBITMAP bitmap = nullptr;
+        HBITMAP mask = nullptr;
+        int width = 0;
+        int height = 0;
+        COLORREF transparent = 0;
+    };
+
     class WindowHook : public WindowHandler {
     public:
         explicit WindowHook(OwnerDrawButton& button) : button_(button) {}
@@ -149,6 +194,10 @@ private:
     // Draws the copy of the parent's background, taking it first when there is none.
     void DrawBackgroundCopy(HDC dc, const RECT& rect);
     void DropBackgroundCopy();
+    // Places the image in rect by the alignment (moved by a pixel when pressed); the
+    // text gets the space left. False when the button has no image.
+    bool PlaceImage(const RECT& rect, RECT& image, RECT& textSpace) const;
+    void DrawImage(HDC dc, const RECT& image);
 
     bool flat_ = true;
     bool mouseOver_ = false;
@@ -164,6 +213,12 @@ private:
     bool drawFlatFocus_ = false;
     bool alwaysTrack_ = true;
     bool menuShown_ = false;
+    bool showDisabledImage_ = true;
+    int align_ = kAlignBeside;
+    IconImage iconIn_;
+    IconImage iconOut_;
+    BitmapImage bitmapIn_;
+    BitmapImage bitmapOut_;
     COLORREF colors_[kColorCount] = {};
     std::string url_;
     OwnerDrawMenu menu_;

@@ -13,6 +13,7 @@
 #include "platform/com/ClassFactory.h"
 #include "platform/com/ServerExports.h"
 #include "platform/registry/Registry.h"
+#include "platform/resource/Resource.h"
 #include "tests/formatter/CorvaneTestSupport.h"
 
 namespace {
@@ -58,6 +59,18 @@ TEST_F(CorvaneServerTest, OnlyTheFourEntryPointsAreExported) {
     void* found = GetLibrarySymbol(module_, info.dli_sname);
     EXPECT_EQ(found, reinterpret_cast<void*>(&SysFreeString)) << info.dli_sname;
     EXPECT_NE(ModulePathOfAddress(found), RealPath(CORVANE_MODULE_PATH));
+}
+
+TEST_F(CorvaneServerTest, TheModulesString100IsItsProjectName) {
+    HMODULE module = LoadLibrary(CORVANE_MODULE_PATH);
+    ASSERT_NE(module, nullptr);
+    HRSRC name = FindResource(module, 100, RT_STRING);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(LoadResource(module, name)),
+                          SizeofResource(module, name)),
+              "Corvane");
+    EXPECT_EQ(FindResource(module, 101, RT_STRING), nullptr);
+    FreeLibrary(module);
 }
 
 TEST_F(CorvaneServerTest, TheClassObjectMakesFormattersOnly) {

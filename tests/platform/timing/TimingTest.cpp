@@ -29,6 +29,30 @@ TEST(TimingTest, ScopedTimingInstallsARecordAndRestoresThePreviousOne) {
     EXPECT_EQ(Timing().pageGuardMs, 5000u);
 }
 
+TEST(TimingTest, TheProductRecordHoldsTheSystemsTimes) {
+    struct Case {
+        const char* what;
+        DWORD TimingRecord::*field;
+        DWORD ms;
+    };
+    const Case cases[] = {
+        {"job poll", &TimingRecord::jobPollMs, 200},
+        {"spacing of job starts", &TimingRecord::jobStartSpacingMs, 10},
+        {"pause after a scheduling pass", &TimingRecord::schedulerPassPauseMs, 200},
+        {"ping time-out", &TimingRecord::pingTimeoutMs, 10000},
+        {"pause after reading a page's links", &TimingRecord::pageLinkReadPauseMs, 10},
+        {"page guard timer", &TimingRecord::pageGuardMs, 5000},
+        {"reachability probe time-out", &TimingRecord::reachabilityProbeTimeoutMs, 5000},
+        {"site MP3 finder's wait at its end", &TimingRecord::siteFinderShutdownWaitMs, 1000},
+    };
+    const TimingRecord product = Timing();
+    const TimingRecord fresh;
+    for (const Case& c : cases) {
+        EXPECT_EQ(product.*c.field, c.ms) << c.what;
+        EXPECT_EQ(fresh.*c.field, c.ms) << c.what;
+    }
+}
+
 TEST(TimingTest, ClockFollowsRealTimeUntilATestSetsIt) {
     const std::int64_t real = static_cast<std::int64_t>(std::time(nullptr));
     EXPECT_LE(std::abs(ClockNow() - real), 5);

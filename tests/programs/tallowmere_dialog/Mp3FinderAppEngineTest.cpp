@@ -1,4 +1,5 @@
-// Tallowmere's engine as the program starts it: the site MP3 finder makes no thumbnails.
+// Tallowmere's engine as the program starts it: the site MP3 finder makes no thumbnails
+// and runs twenty jobs at once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,6 +31,15 @@ TEST(Mp3FinderAppTest, TheEngineMakesNoThumbnails) {
     std::vector<FolderEntry> entries;
     ASSERT_TRUE(ListFolder(thumbs, &entries));
     EXPECT_TRUE(entries.empty());
+    Mp3FinderApp::EndEngine({});
+    EXPECT_EQ(theJobManager, nullptr);
+    SetThumbnailsMade(true);
+}
+
+TEST(Mp3FinderAppTest, TheEngineRunsTwentyJobsAtOnce) {
+    Mp3FinderApp::StartEngine();
+    ASSERT_NE(theJobManager, nullptr);
+    EXPECT_EQ(theJobManager->GetLimit(), 20);
     Mp3FinderApp::EndEngine({});
     EXPECT_EQ(theJobManager, nullptr);
     SetThumbnailsMade(true);
