@@ -41,6 +41,21 @@ bool IsNonPageFile(std::string_view url);
 // accepts the text as given.
 bool IsFollowableLink(std::string_view url, bool allowFiles);
 
+// An address that names the user's own files when loaded: a file: address (its scheme
+// read as a browser reads it: past leading blanks and control characters, ignoring
+// tabs and line breaks, in any case), a drive path ("c:" and what follows), or a path
+// that begins with "\" or "/".
+bool IsLocalAddress(std::string_view text);
+
+// The one rule for where a page may lead every program: a crawl, a download, a loader.
+// A local address only from a local one (a page or start the person chose on their own
+// disk); any other address from anywhere. page is the address the link was found on,
+// or the start of the crawl that found it.
+bool PageMayLeadTo(std::string_view page, std::string_view link);
+
+// Removes from links, keeping their order, those page may not lead to.
+void KeepLinksPageMayLeadTo(std::string_view page, StringArray& links);
+
 // Whether a URL names a web page the crawl should load: no longer than 500
 // characters and followable (IsFollowableLink with allowFiles: the MP3 finder band's
 // test lets through texts that also name a non-page file); then a folder URL (last
