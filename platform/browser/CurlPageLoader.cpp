@@ -186,7 +186,8 @@ struct CurlPageLoader::Worker {
             const auto document = BuildDocument(load.top);
             Deliver(load, [&](PageLoadSink& s) { s.OnNavigateComplete(id, finalUrl, document); });
         };
-        const TransferRequest request{url, load.allowFile ? "http,https,file" : "http,https", true};
+        TransferRequest request{url, load.allowFile ? "http,https,file" : "http,https", true};
+        request.takeProbedAnswer = top;
         const TransferResult result = transfer.Run(
             request, [&] { return Aborted(load); }, onResponse);
         if (result.error == E_ABORT || Aborted(load))

@@ -20,6 +20,9 @@ struct TransferRequest {
     bool keepBody = true;
     // With keepBody: keep a body of any type (a picture whose size is read from it).
     bool keepAnyType = false;
+    // Carry on the answer that the hidden browser's probe kept for this very URL text
+    // (platform/net/ProbedAnswer.h), when there is one, instead of asking again.
+    bool takeProbedAnswer = false;
 };
 
 struct TransferResult {
