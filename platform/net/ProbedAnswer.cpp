@@ -164,14 +164,19 @@ BOOL ProbeUrlForPageLoad(std::string_view url, DWORD timeoutMilliseconds) {
                 answer->finishedCode = static_cast<int>(code);
             }
         }
-        if (answer->finished)
+        if (answer->finished || answer->finalHead_)
             break;
         const Clock::time_point now = Clock::now();
         if (now >= deadline)
             break;
+        // Never past the deadline, nor past the moment the URL library wants to act.
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
-        curl_multi_poll(multi, nullptr, 0,
-                        static_cast<int>(std::clamp<long long>(left.count() + 1, 1, 100)), nullptr);
+        long wanted = -1;
+        curl_multi_timeout(multi, &wanted);
+        long long wait = std::clamp<long long>(left.count() + 1, 1, 100);
+        if (wanted >= 0)
+            wait = std::min<long long>(wait, wanted);
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(wait), nullptr);
     }
     const bool answered = answer->finalHead_ || (answer->finished && code == CURLE_OK);
     if (!answered) {
