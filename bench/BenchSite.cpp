@@ -8,7 +8,9 @@
 // On start it prints one line on standard output:
 //   base=http://127.0.0.1:P start=http://127.0.0.1:P/index.htm pages=N images=M
 //   pages-per-depth=1,5,21,85,... [hostile=http://127.0.0.1:P/hostile.htm]
-// With --hostile yes the server also answers a hostile page (HostilePage below).
+// With --hostile yes the server also answers a hostile page (AddHostilePage below) and
+// the pages of a few kilobytes that a reader would make into gigabytes
+// (AddCompressedPages below).
 // where the i-th number of pages-per-depth is the number of pages a crawl to depth i
 // reaches. It serves until SIGINT or SIGTERM, or until standard input (a pipe, socket or
 // terminal) is closed. Each line "count" read from standard input is answered with a line
@@ -20,6 +22,7 @@
 #include <sys/signalfd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <chrono>
@@ -70,7 +73,11 @@ void PrintUsage(std::FILE* out) {
                  "  --port P             port on 127.0.0.1, 0 for a free one (0)\n"
                  "  --hostile yes        also serve /hostile.htm, a page whose server holds\n"
                  "                       transfers: a dripping page, dripping, stalled and\n"
-                 "                       huge pictures among good ones\n"
+                 "                       huge pictures among good ones; and pages of 8 MiB\n"
+                 "                       of \"<p>\" sent gzip-compressed: /bomb/<any>.htm,\n"
+                 "                       /bombs.htm (15 links to them), /framesets.htm (15\n"
+                 "                       links to framesets of 8 of them), /frames16.htm (a\n"
+                 "                       frameset of 16 of them)\n"
                  "Prints one line (base URL, start page, pages per crawl depth), then serves\n"
                  "until SIGINT, SIGTERM or the end of standard input.\n");
 }
@@ -257,6 +264,54 @@ void AddHostilePage(LocalSiteServer& server, const std::vector<SitePicture>& pic
     server.SetBody("/hostile.htm", page + "</body></html>");
 }
 
+// bytes as one gzip stream.
+std::string Gzip(const std::string& bytes) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, bytes.size()) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// Pages of a few kilobytes on the wire that are 8 MiB of "<p>" once decompressed:
+// every path under /bomb/ (and every other path the site does not have) answers one,
+// compressed once here; /bombs.htm links 15 of them, /framesets.htm links 15 framesets
+// of 8 of them each, /frames16.htm is a frameset of 16 of them.
+void AddCompressedPages(LocalSiteServer& server) {
+    std::string paragraphs;
+    paragraphs.reserve(8u << 20);
+    while (paragraphs.size() + 3 <= (8u << 20))
+        paragraphs += "<p>";
+    LocalSiteResponse bomb;
+    bomb.body = Gzip(paragraphs);
+    bomb.headers.emplace_back("Content-Encoding", "gzip");
+    server.SetDefaultResponse(bomb);
+
+    const auto frameset = [](const std::string& prefix, int frames) {
+        std::string page = "<html><frameset rows='*'>\n";
+        for (int k = 0; k < frames; ++k)
+            page += "<frame src='/bomb/" + prefix + "-" + std::to_string(k) + ".htm'>\n";
+        return page + "</frameset></html>";
+    };
+    std::string bombs = "<html><body>\n";
+    std::string framesets = "<html><body>\n";
+    for (int i = 0; i < 15; ++i) {
+        const std::string n = std::to_string(i);
+        bombs += "<a href='/bomb/page" + n + ".htm'>" + n + "</a>\n";
+        framesets += "<a href='/frameset" + n + ".htm'>" + n + "</a>\n";
+        server.SetBody("/frameset" + n + ".htm", frameset("set" + n, 8));
+    }
+    server.SetBody("/bombs.htm", bombs + "</body></html>");
+    server.SetBody("/framesets.htm", framesets + "</body></html>");
+    server.SetBody("/frames16.htm", frameset("sixteen", 16));
+}
+
 std::string JoinNumbers(const std::vector<int>& numbers) {
     std::string text;
     for (const int number : numbers) {
@@ -322,6 +377,7 @@ int main(int argc, char** argv) {
         std::string hostile;
         if (options.hostile) {
             AddHostilePage(server, pictures);
+            AddCompressedPages(server);
             hostile = " hostile=" + server.Url("/hostile.htm");
         }
 

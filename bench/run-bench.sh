@@ -13,6 +13,7 @@
 #   bash bench/run-bench.sh shared-names [--pictures N,N...] [--downloads yes|no|both]
 #                                   [--limit-s S] [--build DIR]
 #   bash bench/run-bench.sh hostile [--build DIR]
+#   bash bench/run-bench.sh memory [--pages N] [--build DIR] [--other-build DIR]
 #   bash bench/run-bench.sh mp3-list [--links N,N...] [--build DIR]
 #
 # crawl:   the driver's --crawl-only run beside `wget --recursive` at the same depth,
@@ -47,6 +48,13 @@
 #          page sent at 100 bytes a second; among 22 good pictures one sent at 3 bytes a
 #          second, one whose server stalls after the head, one of 200 MB), with the
 #          product's own timing: how long the guards let such a site hold it.
+# memory:  peak memory of the driver's --crawl-only runs of the bench site (N pages, 200 by
+#          default, to the depth that reaches them all) and of the pages of 8 MiB of "<p>"
+#          sent gzip-compressed (`morvelle-bench-site --hostile yes`): one such page at
+#          depth 1, 15 of them at depth 1, 15 framesets of 8 of them at depth 1, one
+#          frameset of 16 of them at depth 0; --other-build runs the same rows with
+#          another build's driver (an earlier version of the code). Prints wall time, peak
+#          RSS and what was read; the site's page lists of both builds are compared.
 # mp3-list: Tallowmere's MP3 list (morvelle-bench-mp3-list) for each N (1000,10000,
 #          100000) links: the dialog's steps for each link found and each download ended,
 #          wall and CPU time, and per link.
@@ -57,11 +65,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage() { sed -n '5,16p' "$0" | sed 's/^# *//' >&2; exit 2; }
+usage() { sed -n '5,17p' "$0" | sed 's/^# *//' >&2; exit 2; }
 mode=${1:-}
 [ "$mode" = crawl ] || [ "$mode" = extract ] || [ "$mode" = thumbs ] ||
     [ "$mode" = shared-names ] || [ "$mode" = hostile ] || [ "$mode" = mp3-list ] ||
-    [ "$mode" = stages ] || usage
+    [ "$mode" = stages ] || [ "$mode" = memory ] || usage
 shift
 pages=341 images=3 delay=20 depth=4 build=build-bench httrack=yes shared=0 picture_kinds=all children=4
 driver_build=''
@@ -141,7 +149,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=(morvelle-crawl morvelle-bench-site)
-[ "$mode" != crawl ] && targets+=(Corvane morvelle-register)
+[ "$mode" != crawl ] && [ "$mode" != memory ] && targets+=(Corvane morvelle-register)
 cmake --build "$build" --target "${targets[@]}" -j 4 >/dev/null
 [ -n "$driver_build" ] || driver_build=$build
 
@@ -154,6 +162,10 @@ mkdir -p "$MORVELLE_CONFIG_HOME" "$MORVELLE_DATA_HOME"
 # the requests received since the last one.
 hostile_site=no
 [ "$mode" = hostile ] && hostile_site=yes pages=1 images=0 delay=0 depth=1 shared=0
+if [ "$mode" = memory ]; then
+    hostile_site=yes delay=0
+    [ "$pages" = 341 ] && pages=200
+fi
 start_site() {  # delay
     coproc SITE { exec "$build/bench/morvelle-bench-site" --pages "$pages" \
         --images-per-page "$images" --delay-ms "$1" --hostile "$hostile_site" \
@@ -203,8 +215,9 @@ count() { find "$@" -type f 2>/dev/null | wc -l; }
 pictures() { find "$1" -type f \( -name '*.jpg' -o -name '*.png' -o -name '*.gif' \) 2>/dev/null | wc -l; }
 rate() { echo "scale=1; $1 / ${wall[$2]}" | bc -l; }
 line() {  # name items label
-    printf '%-28s %8.2f s  %6.1f MiB  %5s requests  %s\n' "$1" "${wall[$1]}" "${rss[$1]}" \
-        "${asked[$1]}" "$2"
+    local requests=''
+    [ -n "${asked[$1]:-}" ] && requests="${asked[$1]} requests"
+    printf '%-28s %8.2f s  %6.1f MiB  %14s  %s\n' "$1" "${wall[$1]}" "${rss[$1]}" "$requests" "$2"
 }
 ratio() { printf '%-28s %.2f\n' "$1" "$(echo "${wall[$2]} / ${wall[$3]}" | bc -l)"; }
 
@@ -214,7 +227,71 @@ start_site "$delay_ms"
 echo
 echo "site: $pages pages, $images pictures per page ($picture_kinds, $shared shown twice: $site_images pictures), $delay_ms ms per response; depth $depth reaches $expected pages"
 
-if [ "$mode" = hostile ]; then
+if [ "$mode" = memory ]; then
+    # The depth that reaches every page of the site.
+    depth=0
+    while [ "$depth" -lt "${#reach[@]}" ] && [ "${reach[$depth]}" -lt "$pages" ]; do
+        depth=$((depth + 1))
+    done
+    base=$(sed -n 's/.*base=\([^ ]*\).*/\1/p' <<<"$line")
+    rows=("site|$depth|$start" "bomb|1|$base/bomb/one.htm" "bombs|1|$base/bombs.htm"
+          "framesets|1|$base/framesets.htm" "frames16|0|$base/frames16.htm")
+    builds=(after)
+    [ -n "$other_build" ] && builds=(before after)
+    # A row whose driver passes 3 GB or 300 s is stopped (this machine is shared): its
+    # peak then reads "at least".
+    declare -A stopped
+    run_capped() {
+        local name=$1
+        shift
+        local begin end time_pid driver_pid kb waited=0
+        begin=$(date +%s.%N)
+        /usr/bin/time -v -o "$work/$name.time" "$@" >"$work/$name.out" 2>&1 &
+        time_pid=$!
+        stopped[$name]=""
+        while kill -0 "$time_pid" 2>/dev/null; do
+            sleep 0.2
+            waited=$((waited + 1))
+            driver_pid=$(pgrep -P "$time_pid" | head -1 || true)
+            [ -n "$driver_pid" ] || continue
+            kb=$(awk '/VmRSS/ {print $2}' "/proc/$driver_pid/status" 2>/dev/null || echo 0)
+            if [ "${kb:-0}" -gt $((3 * 1024 * 1024)) ] || [ "$waited" -gt 1500 ]; then
+                stopped[$name]=" (stopped at $((kb / 1024)) MiB after $((waited / 5)) s)"
+                kill -9 "$driver_pid" 2>/dev/null || true
+            fi
+        done
+        wait "$time_pid" || true
+        end=$(date +%s.%N)
+        wall[$name]=$(echo "$end - $begin" | bc -l)
+        rss[$name]=$(awk -F': ' '/Maximum resident set size/ {printf "%.1f", $2 / 1024}' "$work/$name.time")
+    }
+    echo "rows: the site's $pages pages (depth $depth); one page of 8 MiB of \"<p>\" sent gzip-compressed"
+    echo "($(curl -s -H 'Accept-Encoding: gzip' "$base/bomb/one.htm" | wc -c) bytes on the wire), depth 1; 15 such pages, depth 1;"
+    echo "15 framesets of 8 such frames, depth 1; a frameset of 16 such frames, depth 0"
+    echo
+    echo "row (build)                    wall      peak RSS  result"
+    for row in "${rows[@]}"; do
+        IFS='|' read -r name row_depth url <<<"$row"
+        for which in "${builds[@]}"; do
+            driver="$build/tools/morvelle-crawl"
+            [ "$which" = before ] && driver="$other_build/tools/morvelle-crawl"
+            run_capped "$name-$which" "$driver" --crawl-only --depth "$row_depth" "$url"
+            read_pages=$(sed -n 's/^\([0-9]*\) pages visited.*/\1/p' "$work/$name-$which.out")
+            line "$name-$which" "${read_pages:-?} pages visited; $(grep -c '^  link' "$work/$name-$which.out" || true) links, $(grep -c '^  image' "$work/$name-$which.out" || true) images listed${stopped[$name-$which]}"
+        done
+    done
+    if [ -n "$other_build" ]; then
+        # Pages finish in any order: the lines are compared as sorted lists.
+        listing() { grep -v '^Crawling' "$work/$1.out" | sed 's/^page [0-9]* /page /' | sort; }
+        if diff -q <(listing site-before) <(listing site-after) >/dev/null; then
+            echo "the site's pages, links and images: the same in both builds ($(listing site-after | wc -l) lines)"
+        else
+            echo "the site's pages, links and images differ between the builds:"
+            diff <(listing site-before) <(listing site-after) | head -20
+        fi
+    fi
+    exit 0
+elif [ "$mode" = hostile ]; then
     hostile=$(sed -n 's/.* hostile=\([^ ]*\).*/\1/p' <<<"$line")
     "$driver_build/tools/morvelle-register" "$(realpath "$driver_build")/formatter/libCorvane.so" >/dev/null
     run driver "$driver_build/tools/morvelle-crawl" --depth 1 --max-images 0 --min-width 0 \

@@ -200,6 +200,9 @@ void Browser::Report() {
     ListenerList told;
     listeners_.MoveAllTo(told);
     told.Broadcast(WM_PAGE_LOADED, reinterpret_cast<WPARAM>(this), 0);
+    // The page job read its page during the notice: the page's trees are not kept while
+    // the browser waits in the pool.
+    ReleaseDocument();
 }
 
 void Browser::KillPageTimer() {

@@ -330,6 +330,12 @@ struct CHtmlView::Host final : PageLoadSink, WindowHandler {
                     presentation->OnLoadFailed(event.url, event.error);
                 object->FireNavigateError(event.url, event.error);
                 view.OnNavigateError(event.url, event.error);
+                // A failed page is a place in the history as a shown one is, so Back from
+                // it goes to the page before it; a stopped load is none.
+                if (event.error != E_ABORT && !topNavigated && navigation == mine) {
+                    topNavigated = true;
+                    RecordHistory(event.url);
+                }
                 break;
         }
     }
@@ -485,6 +491,11 @@ CHtmlView* BrowserControlFromWindow(HWND hwnd) {
     if (GetClassName(hwnd) != kBrowserControlClassName)
         return nullptr;
     return CHtmlView::FromHandle(hwnd);
+}
+
+void CHtmlView::ReleaseDocument() {
+    if (host_ != nullptr)
+        host_->document.reset();
 }
 
 std::string CHtmlView::GetLocationURL() const {

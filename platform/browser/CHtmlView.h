@@ -164,6 +164,11 @@ public:
     // navigation. The document is live: what the code and the user change in it stays
     // until the next navigation. On the view's thread.
     std::shared_ptr<HtmlDocument> GetHtmlDocument() const;
+    // Lets go of the current document once the code has read all it needs of it (a
+    // hidden browser whose page was read), so that an idle view holds no page:
+    // GetHtmlDocument is null until a later event brings a document. Readers that hold
+    // the document or its elements keep them. On the view's thread.
+    void ReleaseDocument();
     // The address of the current top document, with the fragment moved to; "" before
     // the first. On the view's thread.
     std::string GetLocationURL() const;

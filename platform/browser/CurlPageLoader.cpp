@@ -44,10 +44,10 @@ bool IsFetchable(const std::string& address, bool allowFile) {
     return scheme == "http" || scheme == "https" || (allowFile && scheme == "file");
 }
 
-std::shared_ptr<HtmlTree> MakeTree(const TransferResult& result) {
+std::shared_ptr<HtmlTree> MakeTree(const TransferResult& result, std::size_t elementLimit) {
     const std::string& type = result.contentType;
     if (type.empty() || type == "text/html" || type == "application/xhtml+xml") {
-        return ParseHtml(result.body, result.finalUrl);
+        return ParseHtml(result.body, result.finalUrl, elementLimit);
     }
     if (type.rfind("text/", 0) == 0)
         return MakeTextTree(result.body, result.finalUrl);
@@ -86,6 +86,13 @@ struct CurlPageLoader::Worker {
         bool allowFile = false;
         FrameNode top;
         int frameDocuments = 0;
+        // Spent of the options' loadSizeLimit and loadElementLimit.
+        std::size_t bytesRead = 0;
+        std::size_t elementsRead = 0;
+
+        bool Spent(const PageLoaderOptions& limits) const {
+            return bytesRead >= limits.loadSizeLimit || elementsRead >= limits.loadElementLimit;
+        }
     };
 
     PageLoadId Navigate(const std::string& url, DWORD downloadControl) {
@@ -187,9 +194,14 @@ struct CurlPageLoader::Worker {
             Deliver(load, [&](PageLoadSink& s) { s.OnNavigateComplete(id, finalUrl, document); });
         };
         TransferRequest request{url, load.allowFile ? "http,https,file" : "http,https", true};
+        request.sizeLimit = options.loadSizeLimit - std::min(options.loadSizeLimit, load.bytesRead);
+        request.startTagLimit = std::min(
+            kDocumentElementLimit,
+            options.loadElementLimit - std::min(options.loadElementLimit, load.elementsRead));
         request.takeProbedAnswer = top;
         const TransferResult result = transfer.Run(
             request, [&] { return Aborted(load); }, onResponse);
+        load.bytesRead += result.bytes;
         if (result.error == E_ABORT || Aborted(load))
             return E_ABORT;
         if (FAILED(result.error)) {
@@ -205,7 +217,14 @@ struct CurlPageLoader::Worker {
             return S_OK;
         }
 
-        std::shared_ptr<HtmlTree> tree = MakeTree(result);
+        const std::size_t elementsLeft =
+            options.loadElementLimit - std::min(options.loadElementLimit, load.elementsRead);
+        std::shared_ptr<HtmlTree> tree = MakeTree(result, elementsLeft);
+        load.elementsRead += tree->ElementCount();
+        if (tree->ElementCount() >= std::min(elementsLeft, kDocumentElementLimit)) {
+            Trace("browser", "%s read up to its element limit (%zu elements)", url.c_str(),
+                  tree->ElementCount());
+        }
         if ((load.request.downloadControl & DLCTL_DLIMAGES) != 0 && !FetchImages(load, *tree)) {
             return E_ABORT;
         }
@@ -223,6 +242,11 @@ struct CurlPageLoader::Worker {
                 continue;
             if (load.frameDocuments >= options.frameDocumentLimit)
                 break;
+            if (load.Spent(options)) {
+                Trace("browser", "load of %s spent its limits: frames from %s on not loaded",
+                      load.request.url.c_str(), src.c_str());
+                break;
+            }
             ++load.frameDocuments;
             node.frames[i] = std::make_unique<FrameNode>();
             Deliver(load, [&](PageLoadSink& s) { s.OnBeforeNavigate(id, src); });

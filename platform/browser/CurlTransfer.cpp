@@ -68,6 +68,19 @@ struct TransferState {
     bool responded = false;
     bool endedByUs = false;  // the write callback ended the transfer on purpose
     std::size_t windowBytes = 0;
+    std::size_t startTags = 0;
+    bool afterLessThan = false;  // the last byte kept was "<"
+
+    // Counts the start tags of data; true once there are more than the request allows.
+    bool PastStartTagLimit(const char* data, size_t length) {
+        for (size_t i = 0; i < length; ++i) {
+            const char c = data[i];
+            if (afterLessThan && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+                ++startTags;
+            afterLessThan = c == '<';
+        }
+        return startTags > request->startTagLimit;
+    }
 
     void Respond() {
         if (responded)
@@ -100,7 +113,10 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     if (state->request->keepBody)
         state->result.body.append(data, taken);
     state->result.bytes += taken;
-    if (taken < length) {
+    const std::string& type = state->result.contentType;
+    const bool html = type.empty() || type == "text/html" || type == "application/xhtml+xml";
+    if (taken < length ||
+        (state->request->keepBody && html && state->PastStartTagLimit(data, taken))) {
         state->endedByUs = true;
         return CURL_WRITEFUNC_ERROR;
     }
@@ -166,7 +182,7 @@ TransferResult CurlTransfer::Run(const TransferRequest& request,
     TransferState state;
     state.request = &request;
     state.onResponse = &onResponse;
-    state.sizeLimit = options_.documentSizeLimit;
+    state.sizeLimit = std::min(options_.documentSizeLimit, request.sizeLimit);
     state.result.finalUrl = request.url;
     std::unique_ptr<ProbedAnswer> answer =
         request.takeProbedAnswer ? TakeProbedAnswer(request.url) : nullptr;

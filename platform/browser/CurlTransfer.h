@@ -3,6 +3,7 @@
 // Internal to the page loader.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,13 @@ struct TransferRequest {
     bool keepBody = true;
     // With keepBody: keep a body of any type (a picture whose size is read from it).
     bool keepAnyType = false;
+    // At most this many body bytes (after decompression) are read, and never more than
+    // the options' document size limit; the rest is not fetched.
+    std::size_t sizeLimit = SIZE_MAX;
+    // With keepBody: an HTML body is read up to its (startTagLimit + 1)-th start tag
+    // ("<" and a letter), past which a page is not read (HtmlParser.h); the rest is not
+    // fetched.
+    std::size_t startTagLimit = SIZE_MAX;
     // Carry on the answer that the hidden browser's probe kept for this very URL text
     // (platform/net/ProbedAnswer.h), when there is one, instead of asking again.
     bool takeProbedAnswer = false;

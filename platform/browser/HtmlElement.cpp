@@ -246,18 +246,18 @@ std::string HtmlElement::Src() const {
 LONG HtmlElement::Width() const {
     Require({HtmlElementKind::Image});
     const LONG declared = ParseDeclaredSize(FindAttribute("width"));
-    return declared > 0 ? declared : naturalWidth_;
+    return declared > 0 ? declared : NaturalWidth();
 }
 
 LONG HtmlElement::Height() const {
     Require({HtmlElementKind::Image});
     const LONG declared = ParseDeclaredSize(FindAttribute("height"));
-    return declared > 0 ? declared : naturalHeight_;
+    return declared > 0 ? declared : NaturalHeight();
 }
 
 std::string HtmlElement::FileSize() const {
     Require({HtmlElementKind::Image});
-    return fileSize_;
+    return FetchedFileSize();
 }
 
 std::string HtmlElement::Target() const {
@@ -324,19 +324,19 @@ std::string HtmlElement::Value() const {
              HtmlElementKind::Option, HtmlElementKind::Button});
     switch (kind_) {
         case HtmlElementKind::Input: {
-            if (value_)
-                return *value_;
+            if (live_ && live_->value)
+                return *live_->value;
             if (const std::string* value = FindAttribute("value"))
                 return *value;
             const std::string type = InputType();
             return (type == "checkbox" || type == "radio") ? "on" : "";
         }
         case HtmlElementKind::TextArea:
-            return value_ ? *value_ : CollectText(*this);
+            return live_ && live_->value ? *live_->value : CollectText(*this);
         case HtmlElementKind::Select: {
             EnsureSelection();
             for (const HtmlElement* option : OptionElements()) {
-                if (*option->selected_)
+                if (*option->Live().selected)
                     return option->OptionValue();
             }
             return {};
@@ -344,7 +344,7 @@ std::string HtmlElement::Value() const {
         case HtmlElementKind::Option:
             return OptionValue();
         default:
-            return value_ ? *value_ : GetAttribute("value");
+            return live_ && live_->value ? *live_->value : GetAttribute("value");
     }
 }
 
@@ -352,7 +352,7 @@ void HtmlElement::SetValue(std::string_view value) {
     Require({HtmlElementKind::Input, HtmlElementKind::TextArea, HtmlElementKind::Select,
              HtmlElementKind::Button});
     if (kind_ != HtmlElementKind::Select) {
-        value_ = std::string(value);
+        Live().value = std::string(value);
         NotifyValueChanged();
         return;
     }
@@ -360,7 +360,7 @@ void HtmlElement::SetValue(std::string_view value) {
     bool found = false;
     for (const HtmlElement* option : OptionElements()) {
         const bool match = !found && option->OptionValue() == value;
-        option->selected_ = match;
+        option->Live().selected = match;
         found = found || match;
     }
     NotifyValueChanged();
@@ -368,7 +368,7 @@ void HtmlElement::SetValue(std::string_view value) {
 
 bool HtmlElement::Checked() const {
     Require({HtmlElementKind::Input});
-    return checked_ ? *checked_ : FindAttribute("checked") != nullptr;
+    return live_ && live_->checked ? *live_->checked : FindAttribute("checked") != nullptr;
 }
 
 void HtmlElement::SetChecked(bool checked) {
@@ -389,10 +389,10 @@ void HtmlElement::SetChecked(bool checked) {
                 otherScope = otherScope->parent_;
             }
             if (otherScope == scope)
-                other->checked_ = false;
+                other->Live().checked = false;
         }
     }
-    checked_ = checked;
+    Live().checked = checked;
     NotifyValueChanged();
 }
 
@@ -430,25 +430,25 @@ const HtmlElement* HtmlElement::OwningSelect() const {
 // Works out, once, which options start selected: those with the "selected" attribute;
 // in a single select the last of them, or the first option when none has it.
 void HtmlElement::EnsureSelection() const {
-    if (selectionReady_)
+    if (live_ && live_->selectionReady)
         return;
-    selectionReady_ = true;
+    Live().selectionReady = true;
     const std::vector<HtmlElement*> options = OptionElements();
     for (HtmlElement* option : options) {
-        if (!option->selected_)
-            option->selected_ = option->FindAttribute("selected") != nullptr;
+        if (!option->Live().selected)
+            option->Live().selected = option->FindAttribute("selected") != nullptr;
     }
     if (FindAttribute("multiple") != nullptr || options.empty())
         return;
     HtmlElement* chosen = nullptr;
     for (HtmlElement* option : options) {
-        if (*option->selected_)
+        if (*option->Live().selected)
             chosen = option;
     }
     if (chosen == nullptr)
         chosen = options.front();
     for (HtmlElement* option : options)
-        option->selected_ = (option == chosen);
+        option->Live().selected = (option == chosen);
 }
 
 LONG HtmlElement::SelectedIndex() const {
@@ -456,7 +456,7 @@ LONG HtmlElement::SelectedIndex() const {
     EnsureSelection();
     const std::vector<HtmlElement*> options = OptionElements();
     for (size_t i = 0; i < options.size(); ++i) {
-        if (*options[i]->selected_)
+        if (*options[i]->Live().selected)
             return static_cast<LONG>(i);
     }
     return -1;
@@ -467,7 +467,7 @@ void HtmlElement::SetSelectedIndex(LONG index) {
     EnsureSelection();
     const std::vector<HtmlElement*> options = OptionElements();
     for (size_t i = 0; i < options.size(); ++i) {
-        options[i]->selected_ = (index >= 0 && static_cast<size_t>(index) == i);
+        options[i]->Live().selected = (index >= 0 && static_cast<size_t>(index) == i);
     }
     NotifyValueChanged();
 }
@@ -489,5 +489,5 @@ bool HtmlElement::Selected() const {
     Require({HtmlElementKind::Option});
     if (const HtmlElement* select = OwningSelect())
         select->EnsureSelection();
-    return selected_ ? *selected_ : FindAttribute("selected") != nullptr;
+    return live_ && live_->selected ? *live_->selected : FindAttribute("selected") != nullptr;
 }

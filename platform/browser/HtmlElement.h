@@ -155,14 +155,19 @@ public:
     const std::vector<Node>& Children() const { return children_; }
     HtmlElement* Parent() const { return parent_; }
     HtmlElement* AppendElement(std::unique_ptr<HtmlElement> child);
+    // Room for count children, for an element that has none yet (else nothing).
+    void ReserveChildren(std::size_t count) {
+        if (children_.empty())
+            children_.reserve(count);
+    }
     void AppendText(std::string text, bool comment);
-    void SetFileSize(std::string size) { fileSize_ = std::move(size); }
-    LONG NaturalWidth() const { return naturalWidth_; }
-    LONG NaturalHeight() const { return naturalHeight_; }
-    const std::string& FetchedFileSize() const { return fileSize_; }
+    void SetFileSize(std::string size) { Live().fileSize = std::move(size); }
+    LONG NaturalWidth() const { return live_ ? live_->naturalWidth : 0; }
+    LONG NaturalHeight() const { return live_ ? live_->naturalHeight : 0; }
+    std::string FetchedFileSize() const { return live_ ? live_->fileSize : "-1"; }
     void SetNaturalSize(LONG width, LONG height) {
-        naturalWidth_ = width;
-        naturalHeight_ = height;
+        Live().naturalWidth = width;
+        Live().naturalHeight = height;
     }
     // Makes element, whose elements all belong to tree, part of this element's tree.
     void AdoptChildrenOf(HtmlElement& element);
@@ -170,6 +175,25 @@ public:
     const std::string* FindAttribute(std::string_view name) const;
 
 private:
+    // What few elements have: what the loader learnt of a picture, the live state of a
+    // form control. Kept apart so that every other element stays small.
+    struct LiveState {
+        std::string fileSize = "-1";
+        LONG naturalWidth = 0;
+        LONG naturalHeight = 0;
+        // Empty until first set (or, for options, until their select first works out
+        // which of them are selected).
+        std::optional<std::string> value;
+        std::optional<bool> checked;
+        std::optional<bool> selected;
+        bool selectionReady = false;
+    };
+    LiveState& Live() const {
+        if (!live_)
+            live_ = std::make_unique<LiveState>();
+        return *live_;
+    }
+
     void CheckReadable() const;
     void Require(std::initializer_list<HtmlElementKind> kinds) const;
     std::vector<HtmlElement*> OptionElements() const;
@@ -188,13 +212,5 @@ private:
     std::vector<std::pair<std::string, std::string>> attributes_;
     std::vector<Node> children_;
     bool broken_ = false;
-    std::string fileSize_ = "-1";
-    LONG naturalWidth_ = 0;
-    LONG naturalHeight_ = 0;
-    // Live control state; empty until first set (or, for options, until their select
-    // first works out which of them are selected).
-    std::optional<std::string> value_;
-    std::optional<bool> checked_;
-    mutable std::optional<bool> selected_;
-    mutable bool selectionReady_ = false;
+    mutable std::unique_ptr<LiveState> live_;  // null until needed
 };

@@ -1,7 +1,11 @@
 #include "platform/browser/HtmlParser.h"
 
 #include <gumbo.h>
+#include <sys/mman.h>
 
+#include <csetjmp>
+
+#include <algorithm>
 #include <vector>
 
 #include "platform/browser/HtmlTree.h"
@@ -15,6 +19,97 @@ constexpr int kMaxOpenElements = 4096;
 // Deeper elements are attached to their ancestor at this depth (as its children, one
 // level below it), so that walks over the tree stay shallow.
 constexpr int kMaxTreeDepth = 512;
+
+// What the parser's own tree of one page may take. Its elements cost a few hundred
+// bytes each, and elements it makes itself (formatting elements opened again for every
+// paragraph) can make a page of a few kilobytes into millions of them: a parse that
+// needs more than this is abandoned and the page read again, shorter.
+constexpr std::size_t kParserMemoryLimit = 96u << 20;
+// The parser's memory is taken in blocks of this size (larger requests get their own).
+constexpr std::size_t kParserBlockSize = 1u << 20;
+
+// The parser's memory for one parse: bump-allocated from blocks of its own, bounded by
+// kParserMemoryLimit, and given back whole when the arena goes, so a large page leaves
+// nothing behind in the thread's heap. The parser's frees are ignored; its memory goes
+// with the arena. Past the limit (or when no block can be had) Allocate leaves the
+// parse by jumping back to ParseWithin.
+class ParserArena {
+public:
+    ParserArena() = default;
+    ~ParserArena() { Release(); }
+    ParserArena(const ParserArena&) = delete;
+    ParserArena& operator=(const ParserArena&) = delete;
+
+    static void* Allocate(void* self, size_t size) {
+        return static_cast<ParserArena*>(self)->Take(size);
+    }
+    static void Free(void*, void*) {}
+
+    // Gives every block back.
+    void Release() {
+        while (blocks_ != nullptr) {
+            Block* block = blocks_;
+            blocks_ = block->next;
+            munmap(block, block->size);
+        }
+        next_ = nullptr;
+        left_ = 0;
+        used_ = 0;
+    }
+
+    std::jmp_buf escape;
+
+private:
+    struct Block {
+        Block* next;
+        std::size_t size;
+    };
+    static constexpr std::size_t kHeader = 16;  // a Block, keeping what follows aligned
+
+    void* Take(std::size_t size) {
+        size = (std::max<std::size_t>(size, 1) + 15) & ~std::size_t{15};
+        if (size > left_) {
+            const std::size_t blockSize = std::max(kParserBlockSize, size + kHeader);
+            void* mapped = used_ + blockSize > kParserMemoryLimit
+                               ? MAP_FAILED
+                               : mmap(nullptr, blockSize, PROT_READ | PROT_WRITE,
+                                      MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (mapped == MAP_FAILED)
+                std::longjmp(escape, 1);
+            auto* block = static_cast<Block*>(mapped);
+            block->next = blocks_;
+            block->size = blockSize;
+            blocks_ = block;
+            used_ += blockSize;
+            next_ = static_cast<char*>(mapped) + kHeader;
+            left_ = blockSize - kHeader;
+        }
+        void* taken = next_;
+        next_ += size;
+        left_ -= size;
+        return taken;
+    }
+
+    Block* blocks_ = nullptr;
+    char* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t used_ = 0;
+};
+
+// Parses text in arena; null when the parse needed more than the arena allows (what it
+// had taken is given back by the caller's Release). Nothing here may need a destructor:
+// the arena leaves the parser's frames by a jump.
+GumboOutput* ParseWithin(std::string_view text, ParserArena& arena) {
+    GumboOptions options = kGumboDefaultOptions;
+    options.allocator = &ParserArena::Allocate;
+    options.deallocator = &ParserArena::Free;
+    options.userdata = &arena;
+    // Errors are not kept: a hostile page can make one for every few bytes it sends.
+    options.max_errors = 0;
+    if (setjmp(arena.escape) != 0)
+        return nullptr;
+    return gumbo_parse_with_options(&options, text.data(), text.size());
+}
 
 bool IsValidUtf8(std::string_view text) {
     size_t i = 0;
@@ -101,9 +196,10 @@ bool ClosesItself(std::string_view tag) {
 }
 
 // The text cut where the count of open elements (start tags less end tags) first
-// passes the limit.
-std::string_view LimitNesting(std::string_view text) {
+// passes kMaxOpenElements, or before its (elementLimit + 1)-th start tag.
+std::string_view LimitText(std::string_view text, std::size_t elementLimit) {
     int open = 0;
+    std::size_t started = 0;
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] != '<')
             continue;
@@ -114,6 +210,8 @@ std::string_view LimitNesting(std::string_view text) {
         }
         if (!IsLetter(text[i + 1]))
             continue;
+        if (++started > elementLimit)
+            return text.substr(0, i);
         size_t end = i + 1;
         while (end < text.size() &&
                (IsLetter(text[end]) || (text[end] >= '0' && text[end] <= '9'))) {
@@ -147,8 +245,14 @@ std::unique_ptr<HtmlElement> MakeElement(const GumboElement& source, HtmlTree* t
     return element;
 }
 
-std::unique_ptr<HtmlElement> ConvertTree(const GumboNode* root, HtmlTree* tree) {
+// The parser's tree as ours, up to elementLimit elements: the parser adds elements the
+// text does not name (html, head and body; formatting elements it opens again), and
+// those past the limit are left out with what they hold. The root's own children (head,
+// body or frameset) are always kept.
+std::unique_ptr<HtmlElement> ConvertTree(const GumboNode* root, HtmlTree* tree,
+                                         std::size_t elementLimit) {
     auto top = MakeElement(root->v.element, tree);
+    std::size_t elements = 1;
     struct Pending {
         const GumboNode* source;
         // Where the source's child elements go, and that element's depth.
@@ -165,11 +269,15 @@ std::unique_ptr<HtmlElement> ConvertTree(const GumboNode* root, HtmlTree* tree) 
         // Children are taken in order; their own children are queued in reverse so
         // that the stack hands them out in document order.
         std::vector<Pending> queued;
+        current.target->ReserveChildren(children.length);
         for (unsigned i = 0; i < children.length; ++i) {
             const auto* child = static_cast<const GumboNode*>(children.data[i]);
             switch (child->type) {
                 case GUMBO_NODE_ELEMENT:
                 case GUMBO_NODE_TEMPLATE: {
+                    if (elements >= elementLimit && current.source != root)
+                        break;
+                    ++elements;
                     HtmlElement* added =
                         current.target->AppendElement(MakeElement(child->v.element, tree));
                     // Below the limit an element's children are attached to the ancestor at
@@ -209,22 +317,38 @@ std::string DecodePageBytes(std::string_view bytes) {
     return FromWindows1252(bytes);
 }
 
-std::shared_ptr<HtmlTree> ParseHtml(std::string_view bytes, const std::string& documentUrl) {
-    const std::string text = DecodePageBytes(bytes);
-    const std::string_view limited = LimitNesting(text);
+std::shared_ptr<HtmlTree> ParseHtml(std::string_view bytes, const std::string& documentUrl,
+                                    std::size_t elementLimit) {
+    elementLimit = std::min(elementLimit, kDocumentElementLimit);
+    // Valid UTF-8 is read where it lies; only other bytes are copied, as they are decoded.
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        bytes.remove_prefix(3);
+    std::string decoded;
+    if (!IsValidUtf8(bytes)) {
+        decoded = FromWindows1252(bytes);
+        bytes = decoded;
+    }
     auto tree = std::make_shared<HtmlTree>(documentUrl);
-    GumboOutput* output =
-        gumbo_parse_with_options(&kGumboDefaultOptions, limited.data(), limited.size());
+    ParserArena arena;
+    GumboOutput* output = nullptr;
+    // A page whose parse needs more than the parser may take is read again up to half
+    // as many start tags, until it fits (at worst no tag at all).
+    for (std::size_t tags = elementLimit;; tags /= 2) {
+        output = ParseWithin(LimitText(bytes, tags), arena);
+        if (output != nullptr || tags == 0)
+            break;
+        arena.Release();
+    }
     std::unique_ptr<HtmlElement> root;
     if (output != nullptr && output->root != nullptr && output->root->type == GUMBO_NODE_ELEMENT) {
-        root = ConvertTree(output->root, tree.get());
+        root = ConvertTree(output->root, tree.get(), elementLimit);
     } else {
         root = std::make_unique<HtmlElement>("html", tree.get());
         root->AppendElement(std::make_unique<HtmlElement>("head", tree.get()));
         root->AppendElement(std::make_unique<HtmlElement>("body", tree.get()));
     }
-    if (output != nullptr)
-        gumbo_destroy_output(&kGumboDefaultOptions, output);
+    // The parser's tree goes with the arena.
+    arena.Release();
     tree->Finish(std::move(root));
     return tree;
 }

@@ -11,16 +11,23 @@ std::string HtmlTree::Resolve(std::string_view href) const {
 
 void HtmlTree::Finish(std::unique_ptr<HtmlElement> root) {
     root_ = std::move(root);
-    const std::vector<HtmlElement*> bases = FindElements(
-        [](const HtmlElement& e) { return e.Tag() == "base" && e.FindAttribute("href"); });
-    if (!bases.empty()) {
-        const std::string base =
-            ResolveLinkAddress(documentUrl_, *bases.front()->FindAttribute("href"));
-        if (!SchemeOfAddress(base).empty())
-            baseUrl_ = base;
+    const HtmlElement* base = nullptr;
+    std::vector<HtmlElement*> frames;
+    elementCount_ = 0;
+    FindElements([&](HtmlElement& e) {
+        ++elementCount_;
+        if (base == nullptr && e.Tag() == "base" && e.FindAttribute("href"))
+            base = &e;
+        else if (e.Tag() == "frame" || e.Tag() == "iframe")
+            frames.push_back(&e);
+        return false;
+    });
+    if (base != nullptr) {
+        const std::string address = ResolveLinkAddress(documentUrl_, *base->FindAttribute("href"));
+        if (!SchemeOfAddress(address).empty())
+            baseUrl_ = address;
     }
-    for (const HtmlElement* frame : FindElements(
-             [](const HtmlElement& e) { return e.Tag() == "frame" || e.Tag() == "iframe"; })) {
+    for (const HtmlElement* frame : frames) {
         FrameInfo info;
         if (const std::string* name = frame->FindAttribute("name"))
             info.name = *name;

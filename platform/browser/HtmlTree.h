@@ -35,6 +35,8 @@ public:
     std::string Resolve(std::string_view href) const;
     // The frame and iframe elements in document order.
     const std::vector<FrameInfo>& Frames() const { return frames_; }
+    // How many elements the parse made (the root included).
+    std::size_t ElementCount() const { return elementCount_; }
 
     // Every element in document order for which keep is true.
     template <class Predicate>
@@ -79,6 +81,7 @@ private:
     std::string documentUrl_;
     std::string baseUrl_;
     std::vector<FrameInfo> frames_;
+    std::size_t elementCount_ = 0;
     std::vector<std::unique_ptr<HtmlElement>> detached_;
     std::weak_ptr<HtmlDocumentObserver> observer_;
     std::unique_ptr<HtmlElement> root_;

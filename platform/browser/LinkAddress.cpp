@@ -103,6 +103,32 @@ std::string SchemeOfAddress(std::string_view address) {
     return ToLowerAscii(address.substr(0, colon));
 }
 
+std::string TypedAddress(std::string_view text) {
+    while (!text.empty() && IsAsciiSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsAsciiSpace(text.back()))
+        text.remove_suffix(1);
+    if (text.empty())
+        return {};
+    const bool drive = text.size() >= 3 && text[1] == ':' && (text[2] == '\\' || text[2] == '/') &&
+                       ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z'));
+    if (drive || text.front() == '\\' || text.front() == '/')
+        return std::string(text);
+    const std::string scheme = SchemeOfAddress(text);
+    if (!scheme.empty()) {
+        // "host:8080" and "host:8080/x": the digits after the colon are a port.
+        size_t at = scheme.size() + 1;
+        const size_t digitsFrom = at;
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+            ++at;
+        const bool port = at > digitsFrom && (at == text.size() || text[at] == '/' ||
+                                              text[at] == '?' || text[at] == '#');
+        if (!port)
+            return std::string(text);
+    }
+    return "http://" + std::string(text);
+}
+
 std::string ResolveLinkAddress(std::string_view base, std::string_view href) {
     std::string cleaned = CleanHref(href);
     std::string scheme = SchemeOfAddress(cleaned);

@@ -15,3 +15,11 @@ std::string ResolveLinkAddress(std::string_view base, std::string_view href);
 
 // The scheme of an absolute address in lower case ("http"), empty when it has none.
 std::string SchemeOfAddress(std::string_view address);
+
+// An address as a person typed it into an address box, as browsers take it: white space
+// at both ends dropped; an address with a scheme ("http:", "about:", "mailto:"), a
+// system path ("c:\\x.htm", "\\x") or a Linux path ("/x") as it stands; anything else
+// ("127.0.0.1:8731/a.htm", "localhost:8080", "www.example.com/x") is an http: address.
+// A "scheme" that is only a host before its port ("localhost:8080/") is no scheme. Empty
+// for an empty or blank text.
+std::string TypedAddress(std::string_view text);

@@ -97,6 +97,15 @@ struct PageLoaderOptions {
     int frameDocumentLimit = 64;
     // A document is read up to this size; the rest is not fetched.
     std::size_t documentSizeLimit = 8u << 20;
+    // All documents of one load together (the top and its frames) are read up to this
+    // many bytes, as they come after decompression (a page of 16 KB on the wire can
+    // be 8 MiB): a document that starts past it is not loaded, as a frame past the
+    // frame limits; one that reaches it is read up to it.
+    std::size_t loadSizeLimit = 16u << 20;
+    // All documents of one load together hold at most this many elements: a document
+    // is read up to what is left of it (and at most kDocumentElementLimit, HtmlParser.h)
+    // and a frame that starts once it is spent is not loaded.
+    std::size_t loadElementLimit = 100'000;
     // At most this many images are fetched per document when images are allowed.
     int imageLimit = 200;
 };

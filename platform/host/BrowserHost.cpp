@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/browser/LinkAddress.h"
 #include "platform/host/BrowserHostImpl.h"
 #include "platform/resource/Resource.h"
 #include "platform/text/Text.h"
@@ -353,7 +354,9 @@ std::string AddressForDisplay(const std::string& url) {
 }
 
 std::string AddressFromDisplay(const std::string& text) {
-    if (!IsResAddress(text) || text.size() < 7 || text[6] != '/')
+    if (!IsResAddress(text))
+        return TypedAddress(text);
+    if (text.size() < 7 || text[6] != '/')
         return text;
     // The module's path is the longest part before a "/" that names a loaded module.
     const std::size_t hash = text.find('#');

@@ -76,7 +76,8 @@ private:
 std::string AddressForDisplay(const std::string& url);
 // The way back for an address typed or left in the bar: a res: address whose module
 // part, written with "/", is the path of a loaded module gets the system path's form;
-// anything else is taken as it is.
+// another res: address is taken as it is; anything else as a typed address is
+// (TypedAddress: "127.0.0.1:8731/a.htm" is an http: address).
 std::string AddressFromDisplay(const std::string& text);
 
 // morvelle-browser's command line: [URL] [--band NAME]. FALSE (with a reason) for a

@@ -4,6 +4,7 @@
 #include "engine/util/FileHelpers.h"
 #include "engine/util/ListControlHelpers.h"
 #include "engine/util/StringUtilities.h"
+#include "platform/browser/LinkAddress.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/Menus.h"
@@ -253,7 +254,8 @@ void AdvancedFinderDialog::OnOK() {
 }
 
 void AdvancedFinderDialog::Navigate() {
-    const std::string address = TrimString(WindowTextOf(GetDlgItem(IDC_ADDRESS)));
+    // An address typed without its scheme is an http: one, as in any browser.
+    const std::string address = TypedAddress(TrimString(WindowTextOf(GetDlgItem(IDC_ADDRESS))));
     if (!address.empty())
         browseControl_.Navigate(address);
 }

@@ -20,6 +20,12 @@ std::string WithHtmlExtension(const std::string& name) {
     return name + ".html";
 }
 
+// The folder part of a path: everything before its last separator ("" when none).
+std::string FolderOf(const std::string& path) {
+    const size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
 }  // namespace
 
 GalleryViewerDialog::GalleryViewerDialog() : CDialog(IDD_GALLERY_VIEWER) {}
@@ -66,12 +72,22 @@ void GalleryViewerDialog::Save() {
         return;
     const std::string target = WithHtmlExtension(chosen);
     std::string page;
-    if (ReadFileBytes(pagePath_, &page) && WriteFileBytes(target, page)) {
+    if (!ReadFileBytes(pagePath_, &page)) {
+        // The page itself was never written: its folder is the one at fault.
+        ::MessageBox(m_hWnd,
+                     "The images could not be saved: the page could not be written in the folder " +
+                         FolderOf(pagePath_) + ".",
+                     kCaption, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (WriteFileBytes(target, page)) {
         saved_ = true;
         return;
     }
-    ::MessageBox(m_hWnd, "The images could not be saved to " + target + ".", kCaption,
-                 MB_OK | MB_ICONEXCLAMATION);
+    ::MessageBox(m_hWnd,
+                 "The images could not be saved to " + target + ": the folder " + FolderOf(target) +
+                     " cannot be written.",
+                 kCaption, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void GalleryViewerDialog::Close() {

@@ -11,6 +11,7 @@
 #include "engine/util/PathHelpers.h"
 #include "engine/util/ShellHelpers.h"
 #include "engine/workers/DownloadFileJob.h"
+#include "platform/file/FileLayer.h"
 #include "platform/thread/Thread.h"
 #include "platform/timing/Clock.h"
 #include "platform/timing/Timing.h"
@@ -141,6 +142,9 @@ LRESULT MainDialog::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
             OnSize();
             return result;
         }
+        case WM_CLOSE:
+            EndDialog(IDCANCEL);
+            return 0;
         case WM_DESTROY:
             OnDestroy();
             break;
@@ -199,6 +203,18 @@ BOOL MainDialog::OnCommand(WPARAM wParam, LPARAM) {
     }
 }
 
+void MainDialog::OnOK() {
+    HWND edit = Item(IDC_SITE_EDIT);
+    if (GetFocus() == edit && ::IsWindowEnabled(Item(IDC_ADD_SITE)))
+        AddSite();
+}
+
+void MainDialog::OnCancel() {
+    if (finding_ || downloading_)
+        return;  // a stray Esc leaves a search and its downloads running
+    EndDialog(IDCANCEL);
+}
+
 // ---- Rows ------------------------------------------------------------------------------
 
 int MainDialog::ListRowOf(int id) const {
@@ -238,6 +254,7 @@ std::string MainDialog::StorageFolder() const {
 
 void MainDialog::TakeStorageFolder() {
     startTime_ = ClockNow();
+    folderReported_ = false;
     settings_.storageFolder = StorageFolder();
     settings_.settings.folder = settings_.storageFolder;
     if (!settings_.storageFolder.empty())
@@ -282,10 +299,14 @@ void MainDialog::OnDownloadDone(const Job* job) {
     const bool stored = !download->GetPath().empty() && FileExists(download->GetPath());
     if (stored)
         ++downloadedCount_;
+    // A file that could not be written is no fault of the site: the row keeps its state.
+    const bool folderFault = !stored && !StorageWritable(download->GetFolder());
     if (Mp3Row* row = RowOfDownload(job, found->second)) {
         row->download = nullptr;
-        row->state = stored ? Mp3StateDownloaded : Mp3StateCannotLocate;
-        ShowRowState(*row);
+        if (!folderFault) {
+            row->state = stored ? Mp3StateDownloaded : Mp3StateCannotLocate;
+            ShowRowState(*row);
+        }
     }
     EndDownload(found->second);
 }
@@ -312,7 +333,10 @@ void MainDialog::OnJobFinished(Job* job) {
     if (at == jobs_.end())
         return;  // not a job of this dialog, or told twice
     jobs_.erase(at);
-    std::erase(crawls_, job);
+    if (const auto crawl = std::find(crawls_.begin(), crawls_.end(), job); crawl != crawls_.end()) {
+        visitedByEnded_ += (*crawl)->GetPagesVisitedCount();
+        crawls_.erase(crawl);
+    }
     if (const auto download = downloads_.find(job); download != downloads_.end()) {
         // A download that ended without its report (cancelled, or its body failed).
         if (Mp3Row* row = RowOfDownload(job, download->second)) {
@@ -330,10 +354,47 @@ void MainDialog::OnJobFinished(Job* job) {
     else
         DeleteJob(job);
     if (jobs_.empty()) {
-        downloadMode_ = false;
-        downloading_ = false;
-        finding_ = false;
+        EndRun();
+        // After a Stop the run had ended already; its last pages count now.
+        WriteTitle();
     }
+}
+
+void MainDialog::EndRun() {
+    if (finding_ || downloading_) {
+        ranFor_ = ClockNow() - startTime_;
+        lastRunDownloading_ = downloading_;
+    }
+    downloadMode_ = false;
+    downloading_ = false;
+    finding_ = false;
+    WriteTitle();
+    EnableButtons();
+}
+
+bool MainDialog::StorageWritable(const std::string& folder) {
+    const std::string probe = folder.empty() ? std::string() : CreateTemporaryFile(folder);
+    if (!probe.empty()) {
+        DeleteFile(probe);
+        return true;
+    }
+    if (!folderReported_) {
+        folderReported_ = true;
+        MessageBox(m_hWnd, "The storage folder \"" + folder + "\" cannot be written.", kCaption,
+                   MB_OK | MB_ICONINFORMATION);
+    }
+    return false;
+}
+
+void MainDialog::SaveSitesAndFolder() {
+    HWND sites = Item(IDC_SITE_LIST);
+    if (sites == nullptr)
+        return;
+    settings_.storageFolder = StorageFolder();
+    settings_.sites.clear();
+    for (int row = 0; row < ListView_GetItemCount(sites); ++row)
+        settings_.sites.push_back(ListViewText(sites, row, 0));
+    settings_.Save();
 }
 
 // ---- Buttons ---------------------------------------------------------------------------
@@ -387,16 +448,17 @@ void MainDialog::ViewStorage() {
 
 void MainDialog::Find(bool downloadMode) {
     TakeStorageFolder();
-    HWND sites = Item(IDC_SITE_LIST);
-    settings_.sites.clear();
-    for (int row = 0; row < ListView_GetItemCount(sites); ++row)
-        settings_.sites.push_back(ListViewText(sites, row, 0));
-    settings_.Save();
+    SaveSitesAndFolder();
     downloadedCount_ = 0;
     if (settings_.sites.empty()) {
         EnableButtons();
         return;  // nothing to crawl: the dialog stays idle
     }
+    if (downloadMode && !StorageWritable(settings_.storageFolder)) {
+        EnableButtons();
+        return;  // no download could be kept: nothing starts
+    }
+    visitedByEnded_ = 0;
     // The mode holds before the first link can arrive.
     downloadMode_ = downloadMode;
     for (const std::string& site : settings_.sites) {
@@ -422,6 +484,11 @@ void MainDialog::StartJob(Job* job) {
 
 void MainDialog::DownloadSelected() {
     TakeStorageFolder();
+    if (!StorageWritable(settings_.storageFolder)) {
+        EnableButtons();
+        return;
+    }
+    visitedByEnded_ = 0;
     downloading_ = true;
     downloadedCount_ = 0;
     if (pendingDownloads_ < 0)
@@ -442,9 +509,7 @@ void MainDialog::DownloadSelected() {
 }
 
 void MainDialog::StopAll() {
-    finding_ = false;
-    downloading_ = false;
-    downloadMode_ = false;
+    EndRun();
     pendingDownloads_ = -1;
     // Late reports of these downloads count in no later batch.
     for (auto& [job, info] : downloads_)
@@ -479,13 +544,15 @@ void MainDialog::EnableButtons() {
 }
 
 void MainDialog::WriteTitle() {
-    int visited = 0;
+    // The pages of the run: its crawls still running and those that have ended.
+    int visited = visitedByEnded_;
     for (const CrawlSiteMP3sAdvJob* crawl : crawls_)
         visited += crawl->GetPagesVisitedCount();
     const bool busy = finding_ || downloading_;
-    const std::int64_t elapsed = busy ? ClockNow() - startTime_ : 0;
+    const std::int64_t elapsed = busy ? ClockNow() - startTime_ : ranFor_;
+    const bool downloads = busy ? downloading_ : lastRunDownloading_;
     SetWindowText(TallowmereTitle(visited, static_cast<int>(rows_.Size()),
-                                  downloading_ ? &downloadedCount_ : nullptr, elapsed));
+                                  downloads ? &downloadedCount_ : nullptr, elapsed));
 }
 
 void MainDialog::OnTimer() {
@@ -557,6 +624,8 @@ void MainDialog::OnPaintMinimised() {
 }
 
 void MainDialog::OnDestroy() {
+    // However the window goes, the sites and the folder the person gave are kept.
+    SaveSitesAndFolder();
     if (theBrowserPool != nullptr) {
         theBrowserPool->StopActive();
         theBrowserPool->ClosePool();

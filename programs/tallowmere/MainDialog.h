@@ -79,6 +79,11 @@ public:
 protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // Enter: in the site box it adds the site as "add" does; elsewhere nothing. Enter
+    // never ends the program.
+    void OnOK() override;
+    // Esc ends the program only while no search or download runs; the close box always.
+    void OnCancel() override;
 
 private:
     struct DownloadInfo {
@@ -111,6 +116,13 @@ private:
     void StopAll();
     void SortByColumn(int column);
 
+    // The storage folder can take files; when not, says so naming it (once until the next
+    // run starts) and answers false.
+    bool StorageWritable(const std::string& folder);
+    // Busy has ended: the title shows the run's last counts and its length.
+    void EndRun();
+    // The site list and the storage folder as the controls hold them, saved.
+    void SaveSitesAndFolder();
     void StartJob(Job* job);
     Job* StartDownload(Mp3Row& row, bool inBatch);
     // A download has ended, reported or not: the pending count of its batch falls.
@@ -128,6 +140,10 @@ private:
     TallowmereSettings settings_;
     Mp3Rows rows_;
     std::int64_t startTime_ = 0;
+    std::int64_t ranFor_ = 0;          // the last run's length, shown while idle
+    int visitedByEnded_ = 0;           // pages of the run's crawls that have finished
+    bool lastRunDownloading_ = false;  // the last run was a Download Selected batch
+    bool folderReported_ = false;      // the unwritable folder was told in this run
     int downloadedCount_ = 0;
     int pendingDownloads_ = 0;  // -1 after Stop
     int sortColumn_ = 0;

@@ -101,11 +101,22 @@ HWND WaitForWindowCalled(const std::string& caption) {
 
 // Each key in turn, with the control of the dialog that has the focus after it.
 void ExpectTabOrder(HWND dialog, const std::vector<std::pair<RealInput::Key, int>>& steps) {
+    // As after a click with the pointer, which hides the focus mark until the keyboard
+    // moves the focus.
+    if (GtkWidget* top = ScreenWidgetOf(dialog); top != nullptr && GTK_IS_WINDOW(top))
+        gtk_window_set_focus_visible(GTK_WINDOW(top), FALSE);
     for (const auto& [key, id] : steps) {
         ASSERT_TRUE(RealInput::PressKey(key));
         EXPECT_TRUE(
             RealInput::WaitUntil([&] { return GetFocus() == GetDlgItem(dialog, id); }, kTimeoutMs))
             << "focus on " << GetDlgCtrlID(GetFocus()) << ", not " << id;
+        // A push button reached by the keyboard shows that it has the focus.
+        GtkWidget* widget = ScreenWidgetOf(GetDlgItem(dialog, id));
+        if (widget != nullptr && GTK_IS_BUTTON(widget) && !GTK_IS_CHECK_BUTTON(widget)) {
+            EXPECT_TRUE(RealInput::WaitUntil(
+                [&] { return gtk_widget_has_visible_focus(widget) != FALSE; }, kTimeoutMs))
+                << "no focus mark on " << id;
+        }
     }
 }
 

@@ -222,6 +222,39 @@ TEST_F(BrowserInputScreenTest, TheAddressBarAndTheHistoryButtonsTakeRealInput) {
     EXPECT_TRUE(RealInput::SaveShot(host_.Frame(), "browser-real-input"));
 }
 
+// An address typed without "http://" loads as an http: one; Back from the error page of
+// an address that cannot be reached shows the page before it.
+TEST_F(BrowserInputScreenTest, AnAddressWithoutASchemeLoadsAndBackFromAnErrorPageGoesOneStep) {
+    const std::string one = site_.Url("/one.htm");
+    const std::string two = site_.Url("/two.htm");
+    std::string dead;
+    {
+        LocalSiteServer gone;
+        dead = gone.Url("/nowhere.htm");
+    }
+    ASSERT_TRUE(host_.Create(one));
+    ASSERT_TRUE(RealInput::WaitUntil([&] { return Shows(one); }, kTimeoutMs));
+    const std::string typed = two.substr(std::string("http://").size());
+    ASSERT_EQ(typed.rfind("127.0.0.1:", 0), 0u) << typed;
+    ASSERT_TRUE(TypeAddress(typed));
+    ASSERT_TRUE(RealInput::WaitUntil([&] { return Shows(two); }, kTimeoutMs))
+        << BrowserViewAddress(host_.View());
+
+    ASSERT_TRUE(TypeAddress(dead));
+    ASSERT_TRUE(RealInput::WaitUntil(
+        [&] { return host_.AddressText() == dead && !BrowserViewLoading(host_.View()); },
+        kTimeoutMs));
+    GtkWidget* back = Chrome("Back");
+    ASSERT_TRUE(back != nullptr);
+    ASSERT_TRUE(RealInput::WaitUntil([&] { return gtk_widget_get_sensitive(back); }, kTimeoutMs));
+    EXPECT_TRUE(RealInput::SaveShot(host_.Frame(), "browser-error-page"));
+    ASSERT_TRUE(RealInput::ClickWidget(back));
+    ASSERT_TRUE(RealInput::WaitUntil([&] { return Shows(two); }, kTimeoutMs))
+        << "Back lands on the page before the error page, not on "
+        << BrowserControlFromWindow(host_.View())->GetLocationURL();
+    EXPECT_EQ(host_.AddressText(), two);
+}
+
 TEST_F(BrowserInputScreenTest, ABandChosenFromTheBandsMenuWithThePointerOpensInThePane) {
     ASSERT_TRUE(host_.Create(site_.Url("/one.htm")));
     ASSERT_TRUE(RealInput::WaitUntil([&] { return Shows(site_.Url("/one.htm")); }, kTimeoutMs));

@@ -5,10 +5,13 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/browser/CHtmlView.h"
+#include "platform/browser/HtmlDocument.h"
+#include "platform/browser/HtmlElement.h"
 #include "platform/com/ComLibrary.h"
 #include "platform/com/ServerExports.h"
 #include "platform/host/BrowserHost.h"
@@ -162,6 +165,47 @@ TEST_F(BrowserLookScreenTest, TheToolbarBandGetsItsRowAndTheBandsMenuOpensInside
     EXPECT_LE(left + bounds.size.width, gtk_widget_get_width(frame));
     EXPECT_TRUE(SaveWidgetScreenshot(GTK_WIDGET(popover), ScreenshotPath("browser-bands-menu")));
     gtk_menu_button_popdown(GTK_MENU_BUTTON(menuButton));
+}
+
+// A one-line field whose value the code sets wider than the field (a panel's site
+// address) ends it with an ellipsis and shows it whole in its tooltip; one that fits has
+// no tooltip.
+TEST_F(BrowserLookScreenTest, ATextFieldTooNarrowForItsValueShowsAnEllipsisAndATooltip) {
+    site_.SetBody("/form.htm",
+                  "<html><body><input type='text' id='narrow' style='width:60px'>"
+                  "<input type='text' id='wide' style='width:400px'></body></html>");
+    ASSERT_TRUE(host_.Create(site_.Url("/form.htm")));
+    ASSERT_TRUE(PumpScreenUntil([&] { return Shows(site_.Url("/form.htm")); }, kTimeoutMs));
+    CHtmlView* view = BrowserControlFromWindow(host_.View());
+    ASSERT_NE(view, nullptr);
+    std::shared_ptr<HtmlElement> narrow;
+    std::shared_ptr<HtmlElement> wide;
+    ASSERT_TRUE(PumpScreenUntil(
+        [&] {
+            auto document = view->GetHtmlDocument();
+            narrow = document ? document->GetElementById("narrow") : nullptr;
+            wide = document ? document->GetElementById("wide") : nullptr;
+            return narrow && wide;
+        },
+        kTimeoutMs))
+        << "the model has the page";
+    const std::string address = "http://www.example.com/a/long/path/to/the/gallery/index.html";
+    narrow->SetValue(address);
+    wide->SetValue("short");
+    std::string seen;
+    EXPECT_TRUE(PumpScreenUntil(
+        [&] {
+            return RunScriptInBrowserView(
+                       host_.View(),
+                       "(function(n,w){return n.title+'|'+getComputedStyle(n).textOverflow+'|'+"
+                       "w.title;})(document.getElementById('narrow'),"
+                       "document.getElementById('wide'))",
+                       &seen, 2000) &&
+                   seen == address + "|ellipsis|";
+        },
+        kTimeoutMs))
+        << seen;
+    EXPECT_TRUE(SaveWindowScreenshot(host_.Frame(), ScreenshotPath("browser-narrow-field")));
 }
 
 TEST_F(BrowserLookScreenTest, AFailedLoadShowsAnErrorPageAndResAddressesShowWithSlashes) {

@@ -204,6 +204,67 @@ TEST_F(TallowmereScreenTest, ASiteTypedWithRealKeysReadsAsTypedAndARealClickAdds
     EXPECT_TRUE(RealInput::SaveShot(hwnd, "tallowmere-typed"));
 }
 
+// Enter in the site box, pressed on the keyboard, adds the site and leaves the program
+// open; Esc and Enter while a search runs end nothing; the sites are kept when it ends.
+TEST_F(TallowmereScreenTest, RealEnterAddsTheSiteAndNoStrayKeyEndsARunningSearch) {
+    SKIP_WITHOUT_SCREEN();
+    std::string reason;
+    if (!RealInput::Available(&reason))
+        GTEST_SKIP() << reason;
+    LocalSiteServer site;
+    site.SetBody("/", "<a href='/held.htm'>held</a><a href='/a.mp3'>a</a>");
+    site.SetBody("/a.mp3", "ID3", "audio/mpeg");
+    site.SetStalled("/held.htm");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, TallowmereSettingsKey, &key), ERROR_SUCCESS);
+    RegWriteString(key, "storage", MakeDriveFolder("tallowmere-keys") + "\\store");
+    RegWriteString(key, "sites", "");
+    RegCloseKey(key);
+    dialog_ = std::make_unique<MainDialog>();
+    ASSERT_TRUE(dialog_->Create());
+    const HWND hwnd = dialog_->m_hWnd;
+    ShowWindow(hwnd, SW_SHOW);
+    ASSERT_TRUE(RealInput::WaitUntilShown(hwnd, 10000));
+    const HWND sites = Item(IDC_SITE_LIST);
+    while (ListView_GetItemCount(sites) > 0) {  // the built-in sites go
+        ASSERT_TRUE(ControlInput::SelectListViewRow(sites, 0));
+        ASSERT_TRUE(UserInput::ClickButton(Item(IDC_REMOVE_SITE)));
+    }
+    const HWND edit = Item(IDC_SITE_EDIT);
+    ASSERT_TRUE(RealInput::TypeInto(edit, site.Url("/"), 10000)) << GetWindowText(edit);
+    ASSERT_TRUE(RealInput::PressKey(RealInput::kEnter));
+    ASSERT_TRUE(RealInput::WaitUntil([&] { return ListView_GetItemCount(sites) == 1; }, 10000))
+        << "Enter in the site box adds the site";
+    EXPECT_EQ(ListViewText(sites, 0, 0), site.Url("/"));
+    EXPECT_TRUE(IsWindowVisible(hwnd)) << "Enter ends nothing";
+
+    ASSERT_TRUE(RealInput::Click(Item(IDC_FIND)));
+    ASSERT_TRUE(RealInput::WaitUntil([&] { return ListView_GetItemCount(Item(IDC_MP3_LIST)) == 1; },
+                                     30000));
+    ASSERT_TRUE(dialog_->IsFinding());
+    ASSERT_TRUE(RealInput::PressKey(RealInput::kEscape));
+    ASSERT_TRUE(RealInput::PressKey(RealInput::kEnter));
+    // Both keys have been served once a click after them has reached the model.
+    ASSERT_TRUE(RealInput::Click(Item(IDC_SELECT_ALL)));
+    ASSERT_TRUE(RealInput::WaitUntil(
+        [&] { return ListView_GetCheckState(Item(IDC_MP3_LIST), 0) == TRUE; }, 10000));
+    EXPECT_TRUE(IsWindowVisible(hwnd)) << "a stray key ends no running search";
+    EXPECT_TRUE(dialog_->IsFinding());
+    EXPECT_TRUE(RealInput::SaveShot(hwnd, "tallowmere-keys"));
+    ASSERT_TRUE(RealInput::Click(Item(IDC_STOP)));
+    site.SetDelay("/held.htm", std::chrono::milliseconds(0));
+    ASSERT_TRUE(RealInput::WaitUntil([&] { return dialog_->CountJobs() == 0; }, 30000));
+
+    // Idle, Esc ends the program, and the site added is kept.
+    ASSERT_TRUE(RealInput::PressKey(RealInput::kEscape));
+    ASSERT_TRUE(RealInput::WaitUntil([&] { return !IsWindowVisible(hwnd); }, 10000));
+    Close();
+    dialog_ = std::make_unique<MainDialog>();
+    ASSERT_TRUE(dialog_->Create());
+    ASSERT_EQ(ListView_GetItemCount(Item(IDC_SITE_LIST)), 1);
+    EXPECT_EQ(ListViewText(Item(IDC_SITE_LIST), 0, 0), site.Url("/"));
+}
+
 // The system menu's About item, shown by the header bar's menu button, opens the About
 // box modally; its OK button, clicked in GTK, closes it.
 TEST_F(TallowmereScreenTest, TheAboutItemOfTheHeaderBarMenuOpensTheAboutBox) {

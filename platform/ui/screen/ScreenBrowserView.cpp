@@ -30,6 +30,7 @@
 #include "platform/browser/CHtmlView.h"
 #include "platform/browser/HtmlDocument.h"
 #include "platform/browser/HtmlElement.h"
+#include "platform/browser/HtmlParser.h"
 #include "platform/browser/PageLoader.h"
 #include "platform/browser/ResourcePage.h"
 #include "platform/com/ComError.h"
@@ -206,8 +207,15 @@ std::string ElementLocator(const HtmlElement& element) {
 // The page as the model takes it back: fields joined by \x01, the design mode, the root
 // element's markup, the page's own address, then a record per form control in document
 // order ("v\x02value", "c\x02" checked, "s\x02" selected index) and per frame
-// ("F\x02url\x02markup", empty when another origin's).
-constexpr const char* kSerialiseScript = R"JS((function(){
+// ("F\x02url\x02markup", empty when another origin's). A page (or frame) of more
+// elements than a document is read up to is not sent at all (the answer is empty): the
+// model keeps the copy its own loader read up to that limit.
+const std::string& SerialiseScript() {
+    static const std::string script = "(function(){var L=" + std::to_string(kDocumentElementLimit) +
+                                      ";" +
+                                      R"JS(
+function n(x){return x.getElementsByTagName('*').length;}
+if(n(document)>L)return '';
 function t(x){return String(x).replace(/[\x01\x02]/g,'');}
 var d=document,o=[t(d.designMode),t(d.documentElement?d.documentElement.outerHTML:''),t(d.URL)];
 var c=d.querySelectorAll('input,select,textarea');
@@ -215,10 +223,12 @@ for(var i=0;i<c.length;i++){var e=c[i],k=(e.type||'').toLowerCase();
 if(e.tagName=='SELECT')o.push('s\x02'+e.selectedIndex);
 else if(e.tagName=='INPUT'&&(k=='checkbox'||k=='radio'))o.push('c\x02'+(e.checked?1:0));
 else o.push('v\x02'+t(e.value));}
-for(var j=0;j<window.frames.length;j++){try{var f=window.frames[j];
+for(var j=0;j<window.frames.length;j++){try{var f=window.frames[j];if(n(f.document)>L)throw 0;
 o.push('F\x02'+t(f.location.href)+'\x02'+t(f.document.documentElement.outerHTML));}
 catch(x){o.push('F\x02\x02');}}
 return o.join('\x01');})())JS";
+    return script;
+}
 
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
@@ -376,7 +386,7 @@ public:
         syncing_ = true;
         auto answer = std::make_shared<std::pair<bool, std::string>>();
         auto received = std::make_shared<bool>(false);
-        RunScript(web_, kSerialiseScript, [answer, received](bool ok, const std::string& text) {
+        RunScript(web_, SerialiseScript(), [answer, received](bool ok, const std::string& text) {
             *answer = {ok, text};
             *received = true;
         });
@@ -424,6 +434,13 @@ public:
             else if (element.Kind() == HtmlElementKind::Input &&
                      (element.Type() == "checkbox" || element.Type() == "radio"))
                 set = std::string("e.checked=") + (element.Checked() ? "true" : "false") + ";";
+            else if (element.Kind() == HtmlElementKind::Input)
+                // A one-line field too narrow for its text (a panel's site address) ends
+                // it with an ellipsis and shows it whole as its tooltip.
+                set = "e.value=" + JsString(element.Value()) +
+                      ";e.style.textOverflow='ellipsis';"
+                      "if(e.scrollWidth>e.clientWidth)e.title=e.value;"
+                      "else e.removeAttribute('title');";
             else
                 set = "e.value=" + JsString(element.Value()) + ";";
         } catch (const ComError&) {
@@ -487,7 +504,10 @@ private:
     std::shared_ptr<HtmlDocument> ModelDocument() {
         const bool saved = syncing_;
         syncing_ = true;
-        std::shared_ptr<HtmlDocument> document = view_ ? view_->GetHtmlDocument() : nullptr;
+        // A control already gone (its window first) may have left WebKit's answers on the
+        // way: handles are never reused, so the window tells.
+        std::shared_ptr<HtmlDocument> document =
+            view_ && IsWindow(hwnd_) ? view_->GetHtmlDocument() : nullptr;
         syncing_ = saved;
         return document;
     }
@@ -585,7 +605,7 @@ private:
 
     static void OnLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* self = static_cast<BrowserView*>(data);
-        if (event != WEBKIT_LOAD_FINISHED || self->view_ == nullptr)
+        if (event != WEBKIT_LOAD_FINISHED || self->view_ == nullptr || !IsWindow(self->hwnd_))
             return;
         self->awaitingLoad_ = false;
         std::vector<std::string> pending;
@@ -597,7 +617,7 @@ private:
             self->ApplyDesignMode(mode);
         // What the page's own scripts made of it, into the model.
         std::weak_ptr<BrowserView> weak = self->weak_from_this();
-        RunScript(self->web_, kSerialiseScript, [weak](bool ok, const std::string& text) {
+        RunScript(self->web_, SerialiseScript(), [weak](bool ok, const std::string& text) {
             if (auto view = weak.lock(); view && ok && !view->syncing_)
                 view->TakePage(text);
         });

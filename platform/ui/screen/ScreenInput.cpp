@@ -244,8 +244,10 @@ gboolean OnKeyPressed(GtkEventControllerKey* keys, guint keyval, guint, GdkModif
         UserInput::PressEnter(holder);
     else if (key == VK_ESCAPE)
         UserInput::PressEscape(holder);
-    else
-        UserInput::PressTab(holder, backwards);
+    else if (UserInput::PressTab(holder, backwards))
+        // Moved by the keyboard: the control that has the focus shows its mark, as after
+        // GTK's own keyboard navigation (which never sees this key).
+        gtk_window_set_focus_visible(GTK_WINDOW(window), TRUE);
     return TRUE;
 }
 

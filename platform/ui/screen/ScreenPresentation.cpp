@@ -475,6 +475,8 @@ void StartPresentation() {
         "button.morvelle-control, button.morvelle-header { padding: 0 3px; min-height: 0;"
         " min-width: 0; }"
         "button.morvelle-header { padding: 0 2px; border-radius: 0; }"
+        "button.morvelle-control:focus-visible { outline: 1px dotted currentColor;"
+        " outline-offset: -3px; transition: none; }"
         "button.morvelle-tool { padding: 0 3px; min-height: 0; min-width: 0; }"
         "entry.morvelle-control { padding: 0 3px; min-height: 0; }"
         "notebook.morvelle-control > header { padding: 0; }"

@@ -174,6 +174,17 @@ std::string ManyLinks(const std::string& pattern, int count) {
     return page + "</body></html>";
 }
 
+// 8 MiB of "<p>" after a link to name-early.htm, then a link to name-late.htm: a page of
+// a few kilobytes when sent compressed, of millions of elements when read whole.
+LocalSiteResponse CompressedParagraphs(const std::string& name) {
+    std::string page = "<html><body><a href='" + name + "-early.htm'>early</a>";
+    page.reserve(page.size() + (8u << 20) + 100);
+    while (page.size() < (8u << 20))
+        page += "<p>";
+    page += "<a href='" + name + "-late.htm'>late</a></body></html>";
+    return Response(std::move(page), "text/html", &LocalSiteResponse::gzip);
+}
+
 const FaultCase kCases[] = {
     {"NeverAnswers", false,
      [](FaultSite& s) {
@@ -285,6 +296,35 @@ const FaultCase kCases[] = {
          return std::string("many.htm");
      },
      [](FaultSite& s) { EXPECT_TRUE(s.site.RequestsFor("/distinct0").empty()); }, 1},
+    {"CompressedParagraphs", false,
+     [](FaultSite& s) {
+         s.site.SetResponse("/paragraphs.htm", CompressedParagraphs("paragraphs"));
+         return std::string("paragraphs.htm");
+     },
+     [](FaultSite& s) {
+         EXPECT_FALSE(s.site.RequestsFor("/paragraphs-early.htm").empty());
+         EXPECT_TRUE(s.site.RequestsFor("/paragraphs-late.htm").empty());
+     },
+     2, nullptr, "paragraphs.htm read up to its element limit"},
+    {"FramesetOfCompressedParagraphs", false,
+     [](FaultSite& s) {
+         std::string frameset = "<html><frameset rows='*'>";
+         for (int i = 0; i < 16; ++i) {
+             const std::string name = "frame" + std::to_string(i);
+             frameset += "<frame src='" + name + ".htm'>";
+             s.site.SetResponse("/" + name + ".htm", CompressedParagraphs(name));
+         }
+         s.site.SetBody("/frameset.htm", frameset + "</frameset></html>");
+         return std::string("frameset.htm");
+     },
+     // The first frame spends the load's elements; it is a page of its own one level
+     // deeper. The others are never asked for.
+     [](FaultSite& s) {
+         EXPECT_FALSE(s.site.RequestsFor("/frame0-early.htm").empty());
+         for (int i = 1; i < 16; ++i)
+             EXPECT_TRUE(s.site.RequestsFor("/frame" + std::to_string(i) + ".htm").empty()) << i;
+     },
+     3, nullptr, "spent its limits: frames from"},
     {"TruncatedPicture", true,
      [](FaultSite& s) {
          s.site.SetResponse("/cut.png", Response(SamplePicture("map.png"), "image/png",

@@ -106,8 +106,9 @@ TEST_F(BrowserControlTest, OnlyResourcesOfLoadedModulesAreServed) {
     const std::string missing = Page(999);
     view.Navigate2(missing);
     Pump();
-    EXPECT_EQ(view.events.back(), FormatText("error %s 0x%08X", missing.c_str(),
-                                             static_cast<unsigned>(INET_E_RESOURCE_NOT_FOUND)));
+    const std::string error = FormatText("error %s 0x%08X", missing.c_str(),
+                                         static_cast<unsigned>(INET_E_RESOURCE_NOT_FOUND));
+    EXPECT_NE(std::find(view.events.begin(), view.events.end(), error), view.events.end());
     EXPECT_FALSE(view.GetHtmlDocument());
 }
 
@@ -241,6 +242,55 @@ TEST_F(BrowserControlTest, HistoryGoesBackAndForthAndReportsItsCommandState) {
     ASSERT_TRUE(view.GoForward());
     Pump();
     EXPECT_EQ(view.GetLocationURL(), Page(215));
+}
+
+TEST_F(BrowserControlTest, BackFromAFailedPageShowsThePageBeforeIt) {
+    Load(Page(214));
+    Load(Page(215));
+    const std::string missing = Page(99999);
+    ASSERT_TRUE(view.Navigate2(missing));
+    Pump();
+    ASSERT_FALSE(view.events.empty());
+    EXPECT_EQ(view.events[1].rfind("error " + missing, 0), 0u) << view.events[1];
+    EXPECT_EQ(view.events.back(), "state 1 0") << "the failed page is a place in the history";
+    view.events.clear();
+    ASSERT_TRUE(view.GoBack());
+    Pump();
+    EXPECT_EQ(view.GetLocationURL(), Page(215)) << "not the page before the one before";
+    view.events.clear();
+    ASSERT_TRUE(view.GoForward());
+    Pump();
+    ASSERT_GE(view.events.size(), 2u);
+    EXPECT_EQ(view.events[1].rfind("error " + missing, 0), 0u)
+        << "forward goes to the failed address again: " << view.events[1];
+    ASSERT_TRUE(view.GoBack());
+    Pump();
+    ASSERT_TRUE(view.GoBack());
+    Pump();
+    EXPECT_EQ(view.GetLocationURL(), Page(214));
+}
+
+TEST(TypedAddressTest, AnAddressWithoutASchemeIsAnHttpAddress) {
+    struct Case {
+        const char* typed;
+        const char* address;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:8731/level1/page1.html", "http://127.0.0.1:8731/level1/page1.html"},
+        {"  localhost:8080 ", "http://localhost:8080"},
+        {"localhost:8080/a?b", "http://localhost:8080/a?b"},
+        {"www.example.com/x", "http://www.example.com/x"},
+        {"http://h.x/a", "http://h.x/a"},
+        {"HTTPS://h.x/", "HTTPS://h.x/"},
+        {"about:blank", "about:blank"},
+        {"mailto:a@b.x", "mailto:a@b.x"},
+        {"file:///tmp/a.htm", "file:///tmp/a.htm"},
+        {"c:\\pages\\a.htm", "c:\\pages\\a.htm"},
+        {"/tmp/a.htm", "/tmp/a.htm"},
+        {"   ", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TypedAddress(c.typed), c.address) << c.typed;
 }
 
 TEST_F(BrowserControlTest, ASystemPathLoadsAsTheFileAddressOfItsFile) {

@@ -131,6 +131,69 @@ TEST_F(AdvancedFinderDialogTest, ExtractListsThePicturesAndEnablesTheControlsAga
                                        site.Url("/pic.bmp") + "'>\n&nbsp;&nbsp;");
 }
 
+TEST_F(AdvancedFinderDialogTest, ClearListAsksAndOnlyYesEmptiesTheListAndTheCrawlsLists) {
+    site.SetBody("/start.html", "<title>s</title><img src='pic.bmp'><a href='next.html'>n</a>");
+    site.SetBody("/next.html", "<title>n</title><img src='pic2.bmp'>");
+    site.SetBody("/pic2.bmp", TestBitmapBytes(90, 60, 24), "image/bmp");
+    Open();
+    {
+        ExpectedMessageBoxes boxes;
+        boxes.Expect(kFinishedMessage);
+        ASSERT_TRUE(ClickButton(Item(IDC_EXTRACT)));
+        ASSERT_TRUE(ServeUntil([&] { return !dialog->Crawl().Running(); }));
+    }
+    const int rows = ListView_GetItemCount(Item(IDC_FOUND_LIST));
+    ASSERT_GE(rows, 1);
+    const StringArray found = dialog->Crawl().Found();
+    const StringArray visited = dialog->Crawl().Visited();
+    ASSERT_FALSE(visited.empty());
+    {
+        ExpectedMessageBoxes boxes;
+        boxes.Expect(kClearListQuestion, IDNO);
+        ASSERT_TRUE(ClickButton(Item(IDC_CLEAR_LIST)));
+        EXPECT_EQ(boxes.Shown()[0].type, static_cast<UINT>(MB_YESNO | MB_ICONQUESTION));
+    }
+    EXPECT_EQ(ListView_GetItemCount(Item(IDC_FOUND_LIST)), rows) << "No changes nothing";
+    EXPECT_EQ(dialog->Crawl().Found(), found);
+    EXPECT_EQ(dialog->Crawl().Visited(), visited);
+    {
+        ExpectedMessageBoxes boxes;
+        boxes.Expect(kClearListQuestion, IDYES);
+        ASSERT_TRUE(ClickButton(Item(IDC_CLEAR_LIST)));
+    }
+    EXPECT_EQ(ListView_GetItemCount(Item(IDC_FOUND_LIST)), 0);
+    EXPECT_TRUE(dialog->Crawl().Found().empty());
+    EXPECT_TRUE(dialog->Crawl().Visited().empty());
+    EXPECT_TRUE(dialog->Crawl().PageQueue().empty());
+}
+
+TEST_F(AdvancedFinderDialogTest, BackIsDisabledOnTheFirstPageAndAnAddressWithoutSchemeIsHttp) {
+    site.SetBody("/other.html", "<title>o</title>");
+    Open();
+    EXPECT_FALSE(IsWindowEnabled(Item(IDC_BACK))) << "nothing before the first page";
+    EXPECT_FALSE(IsWindowEnabled(Item(IDC_FORWARD)));
+    // Even told directly, "<" does nothing while back is known to be disabled.
+    SendMessage(dialog->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_BACK, BN_CLICKED),
+                reinterpret_cast<LPARAM>(Item(IDC_BACK)));
+    ServePendingMessages(nullptr);
+    EXPECT_EQ(dialog->BrowseControl().GetLocationURL(), site.Url("/start.html"));
+
+    const std::string typed = site.Url("/other.html").substr(std::string("http://").size());
+    ASSERT_TRUE(TypeText(Item(IDC_ADDRESS), typed));
+    ASSERT_TRUE(ClickButton(Item(IDC_GO)));
+    EXPECT_TRUE(ServeUntil([&] {
+        return dialog->BrowseControl().GetLocationURL() == site.Url("/other.html");
+    })) << typed
+        << " loads as " << site.Url("/other.html");
+    ASSERT_TRUE(ServeUntil([&] { return IsWindowEnabled(Item(IDC_BACK)); }));
+    ASSERT_TRUE(ClickButton(Item(IDC_BACK)));
+    ASSERT_TRUE(ServeUntil(
+        [&] { return dialog->BrowseControl().GetLocationURL() == site.Url("/start.html"); }));
+    EXPECT_TRUE(ServeUntil([&] { return !IsWindowEnabled(Item(IDC_BACK)); }))
+        << "back on the first page, \"<\" is disabled again";
+    EXPECT_TRUE(IsWindowEnabled(Item(IDC_FORWARD)));
+}
+
 TEST_F(AdvancedFinderDialogTest, APageTimeoutOutsideOneToAnHourIsRefused) {
     Open();
     for (const char* typed : {"0", "3601", "-5"}) {

@@ -68,9 +68,12 @@ TEST_F(SolletTest, SavingCopiesThePageAndClosingAsksOnlyBeforeASave) {
     ScriptedFileDialogs files;
     const HWND save = GetDlgItem(viewer.m_hWnd, IDC_SAVE_GALLERY);
     {
-        // A folder that is not there: the copy fails, says so, and nothing counts as saved.
+        // A folder that is not there: the copy fails, says so naming the folder, and
+        // nothing counts as saved.
         ExpectedMessageBoxes boxes;
-        boxes.Expect("The images could not be saved to c:\\missing\\gallery.html.");
+        boxes.Expect(
+            "The images could not be saved to c:\\missing\\gallery.html: the folder c:\\missing "
+            "cannot be written.");
         files.answers = {"c:\\missing\\gallery"};
         ASSERT_TRUE(UserInput::ClickButton(save));
         EXPECT_FALSE(viewer.Saved());

@@ -177,6 +177,24 @@ TEST_F(SolletTest, AFramedPageIsOnePageVisited) {
     EXPECT_EQ(dialog->PagesVisited(), 1u) << "one load, one idle report";
 }
 
+TEST_F(SolletTest, APageOfAFewKilobytesThatReadsAsMillionsOfElementsIsReadUpToItsLimit) {
+    // 8 MiB of "<p>", sent compressed, between two pictures: read up to the element
+    // limit of a document, so the first picture is found and the last is not.
+    LocalSiteServer server;
+    LocalSiteResponse page;
+    page.body = "<html><body><img src='first.jpg'>";
+    while (page.body.size() < (8u << 20))
+        page.body += "<p>";
+    page.body += "<img src='last.jpg'></body></html>";
+    page.gzip = true;
+    server.SetResponse("/", page);
+    Start(server.Url("/"));
+    ASSERT_TRUE(WaitForSearchEnd(1));
+    Pump();
+    EXPECT_EQ(dialog->PagesVisited(), 1u);
+    EXPECT_EQ(dialog->FoundImages(), StringArray{server.Url("/first.jpg")});
+}
+
 TEST_F(SolletTest, TheHiddenListIsEmptiedByClearAndByGo) {
     Start("");
     const HWND list = Item(IDC_LIST);

@@ -56,6 +56,14 @@ TEST(Mp3RowsTest, RowsAreFoundByFileNameIgnoringCaseAndByTheirDownload) {
     EXPECT_FALSE(rows.Remove(firstId));
     EXPECT_EQ(rows.Size(), 1u);
     EXPECT_EQ(rows.Find(firstId), nullptr);
+    EXPECT_EQ(rows.FindByFileName("tune.mp3"), nullptr);
+
+    // A removed row's name found again is one new row, found by its name from then on.
+    const int againId = rows.Add("http://four.x/tune.mp3", Mp3StateFound).id;
+    ASSERT_NE(rows.FindByFileName("TUNE.mp3"), nullptr) << "the removed id left in the name index";
+    EXPECT_EQ(rows.FindByFileName("TUNE.mp3")->id, againId);
+    rows.Clear();
+    EXPECT_EQ(rows.FindByFileName("tune.mp3"), nullptr);
 }
 
 TEST(Mp3RowsTest, SortingComparesEachColumnsTextLowerCasedBothWaysAndKeepsEqualRowsInOrder) {

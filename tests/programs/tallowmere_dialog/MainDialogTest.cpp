@@ -14,8 +14,10 @@
 #include "engine/util/FileHelpers.h"
 #include "engine/util/ListControlHelpers.h"
 #include "engine/util/RegistryValues.h"
+#include "platform/file/FileLayer.h"
 #include "platform/timing/Clock.h"
 #include "platform/ui/ControlInput.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/ListView.h"
 #include "platform/ui/UserInput.h"
 #include "platform/window/Timer.h"
@@ -26,6 +28,7 @@
 #include "tests/support/FolderTree.h"
 #include "tests/support/LocalSiteServer.h"
 #include "tests/support/MessagePump.h"
+#include "tests/support/RecordingShell.h"
 #include "tests/support/ThumbnailChecks.h"
 #include "tests/support/WindowThread.h"
 
@@ -54,8 +57,8 @@ std::ostream& operator<<(std::ostream& out, const Row& row) {
 
 class MainDialogTest : public CrawlFixture {
 protected:
-    MainDialogTest()
-        : CrawlFixture(SiteMp3FinderJobLimit, SiteMp3FinderBrowserThreads, DialogTiming()) {}
+    explicit MainDialogTest(const TimingRecord& timing = DialogTiming())
+        : CrawlFixture(SiteMp3FinderJobLimit, SiteMp3FinderBrowserThreads, timing) {}
 
     void SetUp() override {
         RegDeleteTree(HKEY_CURRENT_USER, TallowmereSettingsKey);
@@ -89,7 +92,9 @@ protected:
     void Close() {
         HWND hwnd = dialog_->m_hWnd;
         if (IsWindow(hwnd)) {
-            EXPECT_TRUE(UserInput::CloseWindow(hwnd));
+            if (IsWindowVisible(hwnd)) {  // not ended already (Esc)
+                EXPECT_TRUE(UserInput::CloseWindow(hwnd));
+            }
             dialog_->DestroyWindow();  // as the modal run does once its loop has ended
         }
         for (Job* job : dialog_->TakeLeftJobs()) {
@@ -354,6 +359,154 @@ TEST_F(MainDialogTest, TheTitleCountsVisitedFoundAndElapsedWhileBusy) {
     site.SetDelay("/held.htm", 0ms);
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(GetWindowText(hwnd), busy) << "not rewritten while idle";
+}
+
+TEST_F(MainDialogTest, EnterAddsTheTypedSiteEscEndsNoSearchAndTheSitesAndFolderAreKept) {
+    LocalSiteServer site;
+    site.SetBody("/", "<a href='/held.htm'>held</a>");
+    site.SetStalled("/held.htm");
+    StoreSettings({"http://first.test/"});
+    HWND hwnd = Open();
+    HWND edit = Item(IDC_SITE_EDIT);
+    ASSERT_TRUE(UserInput::TypeText(edit, site.Url("/")));
+    ASSERT_TRUE(UserInput::Focus(edit));
+    ASSERT_TRUE(UserInput::PressEnter(edit));
+    EXPECT_TRUE(IsWindowVisible(hwnd)) << "Enter does not end the program";
+    ASSERT_EQ(ListView_GetItemCount(Item(IDC_SITE_LIST)), 2);
+    EXPECT_EQ(ListViewText(Item(IDC_SITE_LIST), 1, 0), site.Url("/"));
+    ASSERT_TRUE(UserInput::Focus(Item(IDC_STORAGE)));
+    ASSERT_TRUE(UserInput::PressEnter(Item(IDC_STORAGE)));
+    EXPECT_EQ(ListView_GetItemCount(Item(IDC_SITE_LIST)), 2) << "only the site box adds";
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+
+    ASSERT_TRUE(ControlInput::SelectListViewRow(Item(IDC_SITE_LIST), 0));
+    ASSERT_TRUE(Click(IDC_REMOVE_SITE));
+    ASSERT_TRUE(Click(IDC_FIND));
+    ASSERT_TRUE(PumpUntil([&] { return !site.RequestsFor("/held.htm").empty(); }, 20s));
+    ASSERT_TRUE(UserInput::PressEscape(Item(IDC_MP3_LIST)));
+    ASSERT_TRUE(UserInput::PressEnter(Item(IDC_MP3_LIST)));
+    EXPECT_TRUE(IsWindowVisible(hwnd)) << "a stray key ends no running search";
+    EXPECT_TRUE(dialog_->IsFinding());
+    ASSERT_TRUE(Click(IDC_STOP));
+    site.SetDelay("/held.htm", 0ms);
+    ASSERT_TRUE(WaitIdle());
+
+    // Added after the search, then Esc: kept all the same.
+    const std::string later = storage_ + "2";
+    ASSERT_TRUE(UserInput::TypeText(edit, "http://later.test/"));
+    ASSERT_TRUE(UserInput::Focus(edit));
+    ASSERT_TRUE(UserInput::PressEnter(edit));
+    ASSERT_TRUE(UserInput::TypeText(Item(IDC_STORAGE), later));
+    ASSERT_TRUE(UserInput::PressEscape(edit));
+    EXPECT_FALSE(IsWindowVisible(hwnd)) << "Esc ends an idle program";
+    Close();
+    hwnd = Open();
+    EXPECT_EQ(ListView_GetItemCount(Item(IDC_SITE_LIST)), 2);
+    EXPECT_EQ(ListViewText(Item(IDC_SITE_LIST), 1, 0), "http://later.test/");
+    EXPECT_EQ(GetDlgItemText(hwnd, IDC_STORAGE), later);
+}
+
+TEST_F(MainDialogTest, AStorageFolderThatCannotBeWrittenIsNamedAndNoRowIsBlamedForIt) {
+    LocalSiteServer site;
+    site.SetBody("/a.mp3", "ID3a", "audio/mpeg");
+    site.SetBody("/", "<a href='/a.mp3'>a</a>");
+    // A file stands where the storage folder's parent should be.
+    const std::string blocked = MakeDriveFolder("tallowmere") + "\\blocked";
+    ASSERT_TRUE(WriteTextFile(blocked, "a file"));
+    storage_ = blocked + "\\store";
+    StoreSettings({site.Url("/")});
+    Open();
+    const std::string message = "The storage folder \"" + storage_ + "\" cannot be written.";
+    {
+        ExpectedMessageBoxes boxes;
+        boxes.Expect(message);
+        ASSERT_TRUE(Click(IDC_FIND_AND_DOWNLOAD));
+        EXPECT_FALSE(dialog_->IsFinding()) << "no download could be kept: nothing starts";
+        EXPECT_EQ(dialog_->CountJobs(), 0u);
+    }
+    ASSERT_TRUE(Click(IDC_FIND));  // finding writes nothing
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(Column(1), std::vector<std::string>{"new / exists"});
+    ASSERT_TRUE(Click(IDC_SELECT_ALL));
+    {
+        ExpectedMessageBoxes boxes;
+        boxes.Expect(message);
+        ASSERT_TRUE(Click(IDC_DOWNLOAD_SELECTED));
+        EXPECT_EQ(dialog_->CountJobs(), 0u);
+    }
+    EXPECT_EQ(Column(1), std::vector<std::string>{"new / exists"}) << "the site is not blamed";
+}
+
+class MainDialogTitleTest : public MainDialogTest {
+protected:
+    // No tick comes during a run: only the run's end can write the title.
+    static TimingRecord NoTickTiming() {
+        TimingRecord timing = DialogTiming();
+        timing.siteFinderTitleTimerMs = 3600 * 1000;
+        return timing;
+    }
+    MainDialogTitleTest() : MainDialogTest(NoTickTiming()) {}
+};
+
+TEST_F(MainDialogTitleTest, TheTitleShowsTheRunsLastCountsWhenItEnds) {
+    ScopedClock clock(1000000);
+    LocalSiteServer one;
+    one.SetBody("/", "<a href='/p.htm'>p</a><a href='/a.mp3'>a</a>");
+    one.SetBody("/p.htm", "<a href='/b.mp3'>b</a><a href='/c.mp3'>c</a>");
+    LocalSiteServer two;
+    two.SetBody("/", "<a href='/d.mp3'>d</a>");
+    for (LocalSiteServer* site : {&one, &two})
+        for (const char* name : {"/a.mp3", "/b.mp3", "/c.mp3", "/d.mp3"})
+            site->SetBody(name, "ID3", "audio/mpeg");
+    StoreSettings({one.Url("/"), two.Url("/")});
+    HWND hwnd = Open();
+    ASSERT_TRUE(Click(IDC_FIND));
+    clock.Advance(65);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(GetWindowText(hwnd), "Tallowmere ( visited=3 found=4 elapsed=00:01:05 )")
+        << "both sites' pages, every row, the run's length";
+
+    ASSERT_TRUE(Click(IDC_SELECT_ALL));
+    ASSERT_TRUE(ControlInput::TickListViewRow(Item(IDC_MP3_LIST), 3, false));
+    ExpectedMessageBoxes boxes;
+    boxes.Expect("Download Complete");
+    ASSERT_TRUE(Click(IDC_DOWNLOAD_SELECTED));
+    clock.Advance(2);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(GetWindowText(hwnd),
+              "Tallowmere ( visited=0 found=4 downloaded=3 elapsed=00:00:02 )");
+}
+
+TEST_F(MainDialogTest, BrowseReplacesTheFolderOnlyWhenOneIsChosenAndViewOpensIt) {
+    struct Folders final : DialogService {
+        Folders() { SetDialogService(this); }
+        ~Folders() override { SetDialogService(nullptr); }
+        std::string BrowseForFolder(const FolderDialogRecord& dialog) override {
+            asked.push_back(dialog.initialFolder);
+            return answer;
+        }
+        std::string ChooseFile(const FileDialogRecord&) override { return ""; }
+        std::vector<std::string> asked;
+        std::string answer;
+    } folders;
+    RecordingShell shell;
+    StoreSettings({});
+    HWND hwnd = Open();
+    ASSERT_TRUE(Click(IDC_BROWSE));  // cancelled
+    EXPECT_EQ(GetDlgItemText(hwnd, IDC_STORAGE), storage_);
+    folders.answer = "d:\\music";
+    ASSERT_TRUE(Click(IDC_BROWSE));
+    EXPECT_EQ(GetDlgItemText(hwnd, IDC_STORAGE), "d:\\music");
+    EXPECT_EQ(folders.asked, (std::vector<std::string>{storage_, storage_}))
+        << "the chooser starts at the folder shown";
+
+    ASSERT_TRUE(Click(IDC_VIEW));
+    ASSERT_EQ(shell.starts.size(), 1u);
+    ASSERT_FALSE(shell.starts[0].arguments.empty());
+    EXPECT_EQ(shell.starts[0].arguments.back(), MapToLinuxPath("d:\\music"));
+    ASSERT_TRUE(UserInput::TypeText(Item(IDC_STORAGE), ""));
+    ASSERT_TRUE(Click(IDC_VIEW));
+    EXPECT_EQ(shell.starts.size(), 1u) << "no folder, nothing opened";
 }
 
 TEST_F(MainDialogTest, ColumnClicksSortTheRowsByTheirOwnTextsUpThenDownStably) {
