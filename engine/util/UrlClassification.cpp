@@ -69,6 +69,12 @@ bool UrlExists(std::string_view text) {
     return ProbeUrl(text, Timing().reachabilityProbeTimeoutMs) != FALSE;
 }
 
+bool UrlExistsForPageLoad(std::string_view text) {
+    if (!PathIsURL(text))
+        return false;
+    return ProbeUrlForPageLoad(text, Timing().reachabilityProbeTimeoutMs) != FALSE;
+}
+
 bool IsHttpUrl(std::string_view text) {
     const std::string lower = ToLowerAscii(text);
     return Contains(lower, "http:") || Contains(lower, "https:");

@@ -22,6 +22,11 @@ std::string UnescapeUrl(std::string_view text);
 // with the process lock held.
 bool UrlExists(std::string_view text);
 
+// UrlExists for the hidden browser's page load that follows at once: the same test and
+// time-outs, and an http(s) answer is kept open for the load of the same URL text, which
+// carries it on, so the page is asked for once. Never with the process lock held.
+bool UrlExistsForPageLoad(std::string_view text);
+
 // True when text contains "http:" or "https:".
 bool IsHttpUrl(std::string_view text);
 

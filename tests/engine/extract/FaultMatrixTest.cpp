@@ -302,8 +302,8 @@ const FaultCase kCases[] = {
          s.site.SetBody("/self.htm", page);
          return std::string("self.htm");
      },
-     // Its probe and its load, once.
-     [](FaultSite& s) { EXPECT_LE(s.site.RequestsFor("/self.htm").size(), 2u); }},
+     // Asked for once: the load carries the probe's answer on.
+     [](FaultSite& s) { EXPECT_LE(s.site.RequestsFor("/self.htm").size(), 1u); }},
     {"ThousandsOfDistinctLinks", false,
      [](FaultSite& s) {
          s.site.SetBody("/many.htm", ManyLinks("/distinct", 5000));
