@@ -2,6 +2,7 @@
 // until stopped, for timing crawls against it.
 //
 //   morvelle-bench-site [--pages N] [--images-per-page K] [--delay-ms D]
+//                       [--shared-images S] [--kinds all|png] [--children C]
 //                       [--folder PATH] [--port P] [--hostile yes]
 //
 // On start it prints one line on standard output:
@@ -12,8 +13,9 @@
 // (AddCompressedPages below).
 // where the i-th number of pages-per-depth is the number of pages a crawl to depth i
 // reaches. It serves until SIGINT or SIGTERM, or until standard input (a pipe, socket or
-// terminal) is closed. Without --folder the site goes into a fresh temporary folder that
-// is removed at the end; a given folder is kept.
+// terminal) is closed. Each line "count" read from standard input is answered with a line
+// "requests=N": the requests received since the last such line (or the start). Without --folder the
+// site goes into a fresh temporary folder that is removed at the end; a given folder is kept.
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -47,6 +49,9 @@ struct Options {
     int pages = 1000;
     int imagesPerPage = 3;
     int delayMs = 0;
+    int sharedImages = 0;
+    int childrenPerPage = kGeneratedChildrenPerPage;
+    bool pngOnly = false;
     int port = 0;
     std::string folder;
     bool hostile = false;
@@ -59,6 +64,10 @@ void PrintUsage(std::FILE* out) {
                  "  --pages N            pages of the site, 1 to 1000000 (1000)\n"
                  "  --images-per-page K  pictures on every page, 0 to 100 (3)\n"
                  "  --delay-ms D         wait before every response, 0 to 60000 (0)\n"
+                 "  --shared-images S    the last picture of each of the last S pages is the\n"
+                 "                       one of the page S before it (0)\n"
+                 "  --kinds all|png      pictures of every kind in turn, or PNG only (all)\n"
+                 "  --children C         pages each page links one level deeper, 1 to 100 (4)\n"
                  "  --folder PATH        where the site is written (kept); else a temporary\n"
                  "                       folder, removed at the end\n"
                  "  --port P             port on 127.0.0.1, 0 for a free one (0)\n"
@@ -108,6 +117,13 @@ bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
             ok = ParseNumber(value, 0, 100, &options->imagesPerPage);
         } else if (name == "--delay-ms") {
             ok = ParseNumber(value, 0, 60'000, &options->delayMs);
+        } else if (name == "--shared-images") {
+            ok = ParseNumber(value, 0, 500'000, &options->sharedImages);
+        } else if (name == "--children") {
+            ok = ParseNumber(value, 1, 100, &options->childrenPerPage);
+        } else if (name == "--kinds") {
+            ok = value == "all" || value == "png";
+            options->pngOnly = value == "png";
         } else if (name == "--port") {
             ok = ParseNumber(value, 0, 65'535, &options->port);
         } else if (name == "--hostile") {
@@ -167,8 +183,9 @@ bool WatchStandardInput() {
 }
 
 // Waits for SIGINT or SIGTERM (blocked in every thread, read through signals), or for
-// the end of standard input when watched.
-void WaitForStop(int signals, bool watchInput) {
+// the end of standard input when watched; answers each line "count" read meanwhile.
+void WaitForStop(int signals, bool watchInput, LocalSiteServer& server) {
+    std::string input;
     pollfd waits[2] = {{signals, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     const nfds_t count = watchInput ? 2 : 1;
     char buffer[4096];
@@ -184,6 +201,16 @@ void WaitForStop(int signals, bool watchInput) {
             const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
             if (got <= 0 && !(got < 0 && errno == EINTR))
                 return;
+            if (got > 0)
+                input.append(buffer, static_cast<size_t>(got));
+            for (size_t end; (end = input.find('\n')) != std::string::npos;) {
+                if (input.compare(0, end, "count") == 0) {
+                    std::printf("requests=%zu\n", server.Requests().size());
+                    std::fflush(stdout);
+                    server.ClearRequests();
+                }
+                input.erase(0, end + 1);
+            }
         }
     }
 }
@@ -332,16 +359,20 @@ int main(int argc, char** argv) {
         options.folder =
             temporary ? MakeTemporaryFolder() : std::filesystem::absolute(options.folder).string();
         const auto started = std::chrono::steady_clock::now();
-        const std::vector<SitePicture> pictures = BuiltInPictures();
+        std::vector<SitePicture> pictures = BuiltInPictures();
+        if (options.pngOnly) {
+            std::erase_if(pictures, [](const SitePicture& p) { return p.extension != ".png"; });
+        }
         const GeneratedSite site =
-            GenerateSite(options.folder, options.pages, options.imagesPerPage, pictures);
+            GenerateSite(options.folder, options.pages, options.imagesPerPage, pictures,
+                         options.sharedImages, options.childrenPerPage);
         const auto generated = std::chrono::steady_clock::now();
 
         LocalSiteServerOptions serverOptions;
         serverOptions.port = options.port;
         serverOptions.workerThreads = kServerWorkers;
         serverOptions.delay = std::chrono::milliseconds(options.delayMs);
-        serverOptions.recordRequests = false;
+        // Recorded for the count only; a benchmark's site asks for a few thousand.
         LocalSiteServer server(options.folder, serverOptions);
         std::string hostile;
         if (options.hostile) {
@@ -360,7 +391,7 @@ int main(int argc, char** argv) {
                      static_cast<long long>(
                          std::chrono::duration_cast<std::chrono::milliseconds>(generated - started)
                              .count()));
-        WaitForStop(signals, WatchStandardInput());
+        WaitForStop(signals, WatchStandardInput(), server);
         server.Stop();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "morvelle-bench-site: %s\n", error.what());

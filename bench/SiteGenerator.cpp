@@ -35,13 +35,13 @@ void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
         throw std::runtime_error("cannot write " + path.string());
 }
 
-std::vector<int> PagesPerDepth(int pages) {
+std::vector<int> PagesPerDepth(int pages, int childrenPerPage) {
     std::vector<int> depthOf(static_cast<size_t>(pages), -1);
     std::vector<int> queue{0};
     depthOf[0] = 0;
     for (size_t next = 0; next < queue.size(); ++next) {
         const int page = queue[next];
-        for (const int linked : GeneratedLinksOf(page, pages)) {
+        for (const int linked : GeneratedLinksOf(page, pages, childrenPerPage)) {
             if (depthOf[static_cast<size_t>(linked)] < 0) {
                 depthOf[static_cast<size_t>(linked)] = depthOf[static_cast<size_t>(page)] + 1;
                 queue.push_back(linked);
@@ -59,7 +59,7 @@ std::vector<int> PagesPerDepth(int pages) {
 
 }  // namespace
 
-std::vector<int> GeneratedLinksOf(int page, int pages) {
+std::vector<int> GeneratedLinksOf(int page, int pages, int childrenPerPage) {
     std::vector<int> links;
     const auto add = [&](long long target) {
         if (target >= 0 && target < pages && target != page &&
@@ -67,21 +67,26 @@ std::vector<int> GeneratedLinksOf(int page, int pages) {
             links.push_back(static_cast<int>(target));
         }
     };
-    for (int child = 1; child <= kGeneratedChildrenPerPage; ++child)
-        add(static_cast<long long>(kGeneratedChildrenPerPage) * page + child);
+    for (int child = 1; child <= childrenPerPage; ++child)
+        add(static_cast<long long>(childrenPerPage) * page + child);
     if (page > 0)
-        add((page - 1) / kGeneratedChildrenPerPage);
+        add((page - 1) / childrenPerPage);
     add(static_cast<long long>(page) + 1);
     add(0);
     return links;
 }
 
 GeneratedSite GenerateSite(const std::string& folder, int pages, int imagesPerPage,
-                           const std::vector<SitePicture>& pictures) {
+                           const std::vector<SitePicture>& pictures, int sharedImages,
+                           int childrenPerPage) {
     if (pages < 1)
         throw std::invalid_argument("a site has at least one page");
     if (imagesPerPage < 0)
         throw std::invalid_argument("the number of images per page is negative");
+    if (sharedImages < 0 || (sharedImages > 0 && (imagesPerPage == 0 || sharedImages > pages / 2)))
+        throw std::invalid_argument("shared images need pictures on twice as many pages");
+    if (childrenPerPage < 1)
+        throw std::invalid_argument("a page links at least one child");
     if (imagesPerPage > 0 && pictures.empty())
         throw std::invalid_argument("images are asked for but no picture is given");
 
@@ -103,12 +108,18 @@ GeneratedSite GenerateSite(const std::string& folder, int pages, int imagesPerPa
         html += "<!DOCTYPE html>\n<html>\n<head><title>Page " + std::to_string(page) +
                 "</title></head>\n<body>\n<h1>Page " + std::to_string(page) + "</h1>\n<p>";
         for (int slot = 0; slot < imagesPerPage; ++slot) {
+            // The last picture of each of the last sharedImages pages is that of the page
+            // sharedImages before it.
+            const bool shared = slot == imagesPerPage - 1 && page >= pages - sharedImages;
+            const int owner = shared ? page - sharedImages : page;
             const size_t index =
-                (static_cast<size_t>(page) * imagesPerPage + slot) % pictures.size();
+                (static_cast<size_t>(owner) * imagesPerPage + slot) % pictures.size();
             const SitePicture& picture = pictures[index];
-            const std::string name = ImageName(page, slot, picture);
-            WriteFile(root / "images" / name, picture.bytes);
-            ++site.images;
+            const std::string name = ImageName(owner, slot, picture);
+            if (!shared) {
+                WriteFile(root / "images" / name, picture.bytes);
+                ++site.images;
+            }
             html += "<img src=\"" + up + "images/" + name + "\"";
             if ((page + slot) % 2 == 0) {
                 html += " width=\"" + std::to_string(picture.width) + "\" height=\"" +
@@ -117,13 +128,13 @@ GeneratedSite GenerateSite(const std::string& folder, int pages, int imagesPerPa
             html += " alt=\"picture " + std::to_string(slot) + "\">\n";
         }
         html += "</p>\n<ul>\n";
-        for (const int linked : GeneratedLinksOf(page, pages)) {
+        for (const int linked : GeneratedLinksOf(page, pages, childrenPerPage)) {
             html += "<li><a href=\"" + PageLink(page, linked) + "\">Page " +
                     std::to_string(linked) + "</a></li>\n";
         }
         html += "</ul>\n</body>\n</html>\n";
         WriteFile(root / PagePath(page), html);
     }
-    site.pagesPerDepth = PagesPerDepth(pages);
+    site.pagesPerDepth = PagesPerDepth(pages, childrenPerPage);
     return site;
 }

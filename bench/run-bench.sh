@@ -4,8 +4,11 @@
 # never in CI.
 #
 #   bash bench/run-bench.sh crawl   [--pages N] [--images K] [--delay-ms D] [--depth d] [--build DIR]
-#   bash bench/run-bench.sh extract [--pages N] [--images K] [--delay-ms D] [--depth d] [--build DIR]
-#                                   [--httrack yes|no]
+#   bash bench/run-bench.sh extract [--pages N] [--images K] [--delay-ms D[,D...]] [--depth d]
+#                                   [--shared-images S] [--kinds all|png] [--children C]
+#                                   [--httrack yes|no] [--build DIR] [--driver-build DIR]
+#                                   [--other-build DIR]
+#   bash bench/run-bench.sh stages  [the options of extract]
 #   bash bench/run-bench.sh thumbs  [--files N] [--build DIR] [--other-build DIR] [--montage PNG]
 #   bash bench/run-bench.sh shared-names [--pictures N,N...] [--downloads yes|no|both]
 #                                   [--limit-s S] [--build DIR]
@@ -16,8 +19,18 @@
 # crawl:   the driver's --crawl-only run beside `wget --recursive` at the same depth,
 #          pictures refused (pages only).
 # extract: the driver's whole extraction (downloads, thumbnails, view pages; no image
-#          limit, no size filter) beside `wget --recursive` keeping only pictures and
-#          `httrack` at the same depth.
+#          limit, no size filter) beside `wget --recursive --no-parent --page-requisites`
+#          keeping the pages and pictures, and `httrack` at the same depth, once for each
+#          delay given. Prints each stage of the extraction (crawl, downloads, thumbnails,
+#          clean-up, view pages) with its jobs, its time and the floor that the job
+#          manager's 10 ms between job starts sets (jobs x 10 ms), and the requests each
+#          program sent. --driver-build times another build's driver (an earlier version
+#          of the code) on this build's site; --other-build times another build's driver
+#          as well, right after this one's, on the same site ("other").
+# stages:  extract on the site of the speed comparison: 200 pages of five PNG pictures,
+#          90 of them showing an earlier page's picture (910 pictures), each page linking
+#          six children so that depth 3 reaches every page, 100 ms per response and then
+#          none, without httrack.
 # thumbs:  the thumbnails of N pictures of about one megapixel (JPEG), made one after the
 #          other on one processor by morvelle-bench-thumbs (the thumbnail job's step) and by
 #          vipsthumbnail (libvips-tools, installed here when missing) into the same 100 x 100
@@ -52,13 +65,17 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage() { sed -n '5,12p' "$0" | sed 's/^# *//' >&2; exit 2; }
+usage() { sed -n '5,17p' "$0" | sed 's/^# *//' >&2; exit 2; }
 mode=${1:-}
 [ "$mode" = crawl ] || [ "$mode" = extract ] || [ "$mode" = thumbs ] ||
     [ "$mode" = shared-names ] || [ "$mode" = hostile ] || [ "$mode" = mp3-list ] ||
-    [ "$mode" = memory ] || usage
+    [ "$mode" = stages ] || [ "$mode" = memory ] || usage
 shift
-pages=341 images=3 delay=20 depth=4 build=build-bench httrack=yes
+pages=341 images=3 delay=20 depth=4 build=build-bench httrack=yes shared=0 picture_kinds=all children=4
+driver_build=''
+if [ "$mode" = stages ]; then
+    mode=extract pages=200 images=5 shared=90 picture_kinds=png children=6 depth=3 delay=100,0 httrack=no
+fi
 files=200 other_build='' montage=''
 shared_pictures=1000,10000,100000 shared_downloads=both limit_s=600
 mp3_links=1000,10000,100000
@@ -71,6 +88,10 @@ while [ $# -gt 0 ]; do
         --depth) depth=$2 ;;
         --build) build=$2 ;;
         --httrack) httrack=$2 ;;
+        --shared-images) shared=$2 ;;
+        --kinds) picture_kinds=$2 ;;
+        --children) children=$2 ;;
+        --driver-build) driver_build=$2 ;;
         --files) files=$2 ;;
         --other-build) other_build=$2 ;;
         --montage) montage=$2 ;;
@@ -130,41 +151,55 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 targets=(morvelle-crawl morvelle-bench-site)
 [ "$mode" != crawl ] && [ "$mode" != memory ] && targets+=(Corvane morvelle-register)
 cmake --build "$build" --target "${targets[@]}" -j 4 >/dev/null
+[ -n "$driver_build" ] || driver_build=$build
 
 work=$(mktemp -d /tmp/morvelle-bench-XXXXXX)
 export MORVELLE_CONFIG_HOME="$work/config" MORVELLE_DATA_HOME="$work/data"
 mkdir -p "$MORVELLE_CONFIG_HOME" "$MORVELLE_DATA_HOME"
 
 # --- The site ---------------------------------------------------------------
-# The server stops when its standard input, our pipe, closes.
+# The server stops when its standard input, our pipe, closes; a line "count" asks it for
+# the requests received since the last one.
 hostile_site=no
-[ "$mode" = hostile ] && hostile_site=yes pages=1 images=0 delay=0 depth=1
+[ "$mode" = hostile ] && hostile_site=yes pages=1 images=0 delay=0 depth=1 shared=0
 if [ "$mode" = memory ]; then
     hostile_site=yes delay=0
     [ "$pages" = 341 ] && pages=200
 fi
-coproc SITE { exec "$build/bench/morvelle-bench-site" --pages "$pages" \
-    --images-per-page "$images" --delay-ms "$delay" --hostile "$hostile_site" 2>/dev/null; }
-site_pid=$SITE_PID
-stop_site() {
-    exec {SITE[1]}>&- 2>/dev/null || true
-    wait "$site_pid" 2>/dev/null || true
-    rm -rf "$work"
+start_site() {  # delay
+    coproc SITE { exec "$build/bench/morvelle-bench-site" --pages "$pages" \
+        --images-per-page "$images" --delay-ms "$1" --hostile "$hostile_site" \
+        --shared-images "$shared" --kinds "$picture_kinds" \
+        --children "$children" 2>/dev/null; }
+    site_pid=$SITE_PID
+    read -r line <&"${SITE[0]}"
+    start=$(sed -n 's/.* start=\([^ ]*\).*/\1/p' <<<"$line")
+    site_images=$(sed -n 's/.* images=\([^ ]*\).*/\1/p' <<<"$line")
+    per_depth=$(sed -n 's/.*pages-per-depth=\([^ ]*\).*/\1/p' <<<"$line")
+    IFS=, read -r -a reach <<<"$per_depth"
+    if [ "$depth" -lt "${#reach[@]}" ]; then expected=${reach[$depth]}; else expected=${reach[-1]}; fi
 }
-trap stop_site EXIT
-read -r line <&"${SITE[0]}"
-start=$(sed -n 's/.* start=\([^ ]*\).*/\1/p' <<<"$line")
-per_depth=$(sed -n 's/.*pages-per-depth=\([^ ]*\).*/\1/p' <<<"$line")
-IFS=, read -r -a reach <<<"$per_depth"
-if [ "$depth" -lt "${#reach[@]}" ]; then expected=${reach[$depth]}; else expected=${reach[-1]}; fi
+stop_site() {
+    if [ -n "${site_pid:-}" ]; then
+        exec {SITE[1]}>&- 2>/dev/null || true
+        wait "$site_pid" 2>/dev/null || true
+        site_pid=''
+    fi
+}
+site_requests() {  # the requests the site received since it was last asked
+    echo count >&"${SITE[1]}"
+    local answer
+    read -r answer <&"${SITE[0]}"
+    echo "${answer#requests=}"
+}
+trap 'stop_site; rm -rf "$work"' EXIT
 
 nproc_=$(nproc)
 mem=$(awk '/MemTotal/ {printf "%.1f GiB", $2 / 1048576}' /proc/meminfo)
-echo "machine: $nproc_ processors, $mem; $(uname -sr)"
-echo "site: $pages pages, $images pictures per page, $delay ms per response; depth $depth reaches $expected pages ($((expected * images)) pictures)"
+echo "machine: $nproc_ processors, $mem; $(uname -sr); load $(cut -d' ' -f1-3 /proc/loadavg)"
 
 # run NAME COMMAND...: times one program; its output goes to $work/NAME.out.
-declare -A wall rss
+declare -A wall rss asked
 run() {
     local name=$1
     shift
@@ -174,14 +209,23 @@ run() {
     end=$(date +%s.%N)
     wall[$name]=$(echo "$end - $begin" | bc -l)
     rss[$name]=$(awk -F': ' '/Maximum resident set size/ {printf "%.1f", $2 / 1024}' "$work/$name.time")
+    asked[$name]=$(site_requests)
 }
 count() { find "$@" -type f 2>/dev/null | wc -l; }
 pictures() { find "$1" -type f \( -name '*.jpg' -o -name '*.png' -o -name '*.gif' \) 2>/dev/null | wc -l; }
 rate() { echo "scale=1; $1 / ${wall[$2]}" | bc -l; }
 line() {  # name items label
-    printf '%-28s %8.2f s  %6.1f MiB  %s\n' "$1" "${wall[$1]}" "${rss[$1]}" "$2"
+    local requests=''
+    [ -n "${asked[$1]:-}" ] && requests="${asked[$1]} requests"
+    printf '%-28s %8.2f s  %6.1f MiB  %14s  %s\n' "$1" "${wall[$1]}" "${rss[$1]}" "$requests" "$2"
 }
 ratio() { printf '%-28s %.2f\n' "$1" "$(echo "${wall[$2]} / ${wall[$3]}" | bc -l)"; }
+
+IFS=, read -r -a delays <<<"$delay"
+for delay_ms in "${delays[@]}"; do
+start_site "$delay_ms"
+echo
+echo "site: $pages pages, $images pictures per page ($picture_kinds, $shared shown twice: $site_images pictures), $delay_ms ms per response; depth $depth reaches $expected pages"
 
 if [ "$mode" = memory ]; then
     # The depth that reaches every page of the site.
@@ -249,33 +293,42 @@ if [ "$mode" = memory ]; then
     exit 0
 elif [ "$mode" = hostile ]; then
     hostile=$(sed -n 's/.* hostile=\([^ ]*\).*/\1/p' <<<"$line")
-    "$build/tools/morvelle-register" "$PWD/$build/formatter/libCorvane.so" >/dev/null
-    run driver "$build/tools/morvelle-crawl" --depth 1 --max-images 0 --min-width 0 \
+    "$driver_build/tools/morvelle-register" "$(realpath "$driver_build")/formatter/libCorvane.so" >/dev/null
+    run driver "$driver_build/tools/morvelle-crawl" --depth 1 --max-images 0 --min-width 0 \
         --min-height 0 --view hostile "$hostile"
     view=$(find "$MORVELLE_DATA_HOME" -type d -path '*/hostile' | head -1)
     echo
-    echo "program                        wall      peak RSS  result"
+    echo "program                        wall      peak RSS            asked  result"
     line driver "$(pictures "$view/images") of 25 pictures stored ($(du -sh "$view/images" | cut -f1)), $(count "$view" -maxdepth 1 -name '*.htm') view pages"
 elif [ "$mode" = crawl ]; then
-    run driver "$build/tools/morvelle-crawl" --crawl-only --depth "$depth" "$start"
+    run driver "$driver_build/tools/morvelle-crawl" --crawl-only --depth "$depth" "$start"
     driver_pages=$(sed -n 's/^\([0-9]*\) pages visited.*/\1/p' "$work/driver.out")
     run wget wget --recursive --level="$depth" --reject=jpg,jpeg,png,gif -e robots=off \
         --no-verbose -P "$work/wget" "$start"
     wget_pages=$(count "$work/wget" -name '*.htm')
     echo
-    echo "program                        wall      peak RSS  result"
+    echo "program                        wall      peak RSS            asked  result"
     line driver "${driver_pages:-?} pages, $(rate "${driver_pages:-0}" driver) pages/s"
     line wget "$wget_pages pages, $(rate "$wget_pages" wget) pages/s"
     ratio "driver / wget" driver wget
 else
-    "$build/tools/morvelle-register" "$PWD/$build/formatter/libCorvane.so" >/dev/null
-    run driver "$build/tools/morvelle-crawl" --depth "$depth" --max-images 0 --min-width 0 \
-        --min-height 0 --view bench "$start"
-    driver_images=$(pictures "$(find "$MORVELLE_DATA_HOME" -type d -path '*/bench/images' | head -1)")
-    driver_thumbs=$(pictures "$(find "$MORVELLE_DATA_HOME" -type d -path '*/bench/thumbs' | head -1)")
-    driver_pages=$(count "$(find "$MORVELLE_DATA_HOME" -type d -name bench | head -1)" -maxdepth 1 -name '*.htm')
-    run wget wget --recursive --level="$depth" --page-requisites --accept=jpg,jpeg,png,gif \
-        -e robots=off --no-verbose -P "$work/wget" "$start"
+    # extract_with NAME BUILD: the whole extraction by BUILD's driver, as NAME.
+    declare -A stored
+    extract_with() {
+        "$2/tools/morvelle-register" "$(realpath "$2")/formatter/libCorvane.so" >/dev/null
+        rm -rf "${MORVELLE_DATA_HOME:?}"/*
+        run "$1" "$2/tools/morvelle-crawl" --depth "$depth" --max-images 0 --min-width 0 \
+            --min-height 0 --view bench "$start"
+        local view
+        view=$(find "$MORVELLE_DATA_HOME" -type d -name bench | head -1)
+        stored[$1]="$(pictures "$view/images") images, $(pictures "$view/thumbs") thumbnails, $(count "$view" -maxdepth 1 -name '*.htm') view pages; $(rate "$(pictures "$view/images")" "$1") images/s"
+    }
+    rm -rf "$work/wget" "$work/httrack"
+    extract_with driver "$driver_build"
+    [ -n "$other_build" ] && extract_with other "$other_build"
+    if [ "$picture_kinds" = png ]; then accept=html,png; else accept=html,jpg,jpeg,png,gif; fi
+    run wget wget --recursive --level="$depth" --no-parent --page-requisites --accept "$accept" \
+        --no-verbose -P "$work/wget" "$start"
     wget_images=$(pictures "$work/wget")
     if [ "$httrack" = yes ]; then
         run httrack httrack "$start" -O "$work/httrack" -r$((depth + 1)) -n -c8 -s0 \
@@ -284,13 +337,22 @@ else
         httrack_pages=$(count "$work/httrack" -path '*127.0.0.1*' -name '*.htm*')
     fi
     echo
-    echo "program                        wall      peak RSS  result"
-    line driver "$driver_images images, $driver_thumbs thumbnails, $driver_pages view pages; $(rate "$driver_images" driver) images/s"
+    echo "program                        wall      peak RSS            asked  result"
+    line driver "${stored[driver]}"
+    [ -n "$other_build" ] && line other "${stored[other]}"
     line wget "$wget_images images; $(rate "$wget_images" wget) images/s"
     [ "$httrack" = yes ] &&
         line httrack "$httrack_images images, $httrack_pages pages; $(rate "$httrack_images" httrack) images/s"
     ratio "driver / wget" driver wget
+    [ -n "$other_build" ] && ratio "other / wget" other wget
     [ "$httrack" = yes ] && ratio "driver / httrack" driver httrack
+    for name in driver other; do
+        [ -f "$work/$name.out" ] || continue
+        echo "stages of the $name's extraction (floor: jobs started x the 10 ms between starts):"
+        sed -n 's/^stage /  /p' "$work/$name.out"
+    done
 fi
 if ! grep -q . "$work/driver.out"; then echo "the driver printed nothing"; fi
-tail -n 3 "$work/driver.out" | sed 's/^/driver: /'
+tail -n 3 "$work/driver.out" | grep -v '^stage ' | sed 's/^/driver: /'
+stop_site
+done

@@ -30,7 +30,7 @@ Browser::Browser() = default;
 Browser::~Browser() = default;
 
 void Browser::Navigate(const std::string& url) {
-    if (!UrlExists(url)) {
+    if (!UrlExistsForPageLoad(url)) {
         Trace("browser", "not reachable: %s", url.c_str());
         FailAtOnce();
         return;

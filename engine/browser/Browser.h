@@ -50,8 +50,9 @@ public:
     Browser();
     ~Browser() override;
 
-    // Starts loading url. The URL must pass the reachable-URL test (UrlExists, which
-    // blocks for up to twice the probe time-out); otherwise, and when the browser's
+    // Starts loading url. The URL must pass the reachable-URL test (UrlExistsForPageLoad,
+    // which blocks for up to twice the probe time-out and keeps the answer for the load,
+    // so the page is asked for once); otherwise, and when the browser's
     // thread has ended, the load fails at once: failed and reported are set and
     // WM_PAGE_LOADED is broadcast on the calling thread, the listeners staying
     // registered. When it passes, the requested URL is recorded and the navigation is

@@ -15,10 +15,7 @@ CrawlSiteJob::CrawlSiteJob(const PageJobValues& pageValues) : pageValues_(pageVa
 CrawlSiteJob::~CrawlSiteJob() = default;
 
 bool CrawlSiteJob::IsReachableFromStart(std::string_view url) const {
-    const auto isFileUrl = [](std::string_view text) {
-        return EqualsNoCase(TrimString(text).substr(0, 5), "file:");
-    };
-    return !isFileUrl(url) || isFileUrl(startUrl_);
+    return PageMayLeadTo(startUrl_, url);
 }
 
 bool CrawlSiteJob::AddPage(const std::string& url, int depth) {

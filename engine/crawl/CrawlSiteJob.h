@@ -46,8 +46,8 @@ public:
     // theJobManager (normal queue). Takes the process lock; null is ignored.
     void AddChild(Job* job);
 
-    // False for a file:// address when the crawl did not start from one: pages from the
-    // web never lead the crawl, or its downloads, to the user's own files.
+    // Whether the crawl may follow or download url (PageMayLeadTo from its start): pages
+    // from the web never lead the crawl, or its downloads, to the user's own files.
     bool IsReachableFromStart(std::string_view url) const;
 
     // Percent = (pages queued - children in the list) x 100 / pages queued, when any

@@ -1,5 +1,7 @@
 #include "engine/util/UrlClassification.h"
 
+#include <vector>
+
 #include "engine/util/PathHelpers.h"
 #include "engine/util/StringArrays.h"
 #include "engine/util/StringUtilities.h"
@@ -67,6 +69,12 @@ bool UrlExists(std::string_view text) {
     return ProbeUrl(text, Timing().reachabilityProbeTimeoutMs) != FALSE;
 }
 
+bool UrlExistsForPageLoad(std::string_view text) {
+    if (!PathIsURL(text))
+        return false;
+    return ProbeUrlForPageLoad(text, Timing().reachabilityProbeTimeoutMs) != FALSE;
+}
+
 bool IsHttpUrl(std::string_view text) {
     const std::string lower = ToLowerAscii(text);
     return Contains(lower, "http:") || Contains(lower, "https:");
@@ -95,6 +103,44 @@ bool IsFollowableLink(std::string_view url, bool allowFiles) {
     if (Contains(copy, "http:") || Contains(copy, "https:"))
         return true;
     return PathIsURL(url);
+}
+
+bool IsLocalAddress(std::string_view text) {
+    size_t at = 0;
+    while (at < text.size() && static_cast<unsigned char>(text[at]) <= 0x20)
+        ++at;
+    text.remove_prefix(at);
+    if (text.empty())
+        return false;
+    if (text[0] == '/' || text[0] == '\\')
+        return true;
+    // The scheme as a browser reads it: tabs and line breaks inside it are dropped.
+    std::string scheme;
+    bool colon = false;
+    for (const char c : text) {
+        if (c == '\t' || c == '\n' || c == '\r')
+            continue;
+        if (c == ':') {
+            colon = true;
+            break;
+        }
+        scheme += c;
+        if (scheme.size() > 4)
+            return false;
+    }
+    if (!colon)
+        return false;
+    if (scheme.size() == 1)  // a one-letter scheme is a drive
+        return (scheme[0] >= 'a' && scheme[0] <= 'z') || (scheme[0] >= 'A' && scheme[0] <= 'Z');
+    return EqualsNoCase(scheme, "file");
+}
+
+bool PageMayLeadTo(std::string_view page, std::string_view link) {
+    return !IsLocalAddress(link) || IsLocalAddress(page);
+}
+
+void KeepLinksPageMayLeadTo(std::string_view page, StringArray& links) {
+    std::erase_if(links, [page](const std::string& link) { return !PageMayLeadTo(page, link); });
 }
 
 bool IsPageExtension(std::string_view url, bool allowFiles) {

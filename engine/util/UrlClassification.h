@@ -22,6 +22,11 @@ std::string UnescapeUrl(std::string_view text);
 // with the process lock held.
 bool UrlExists(std::string_view text);
 
+// UrlExists for the hidden browser's page load that follows at once: the same test and
+// time-outs, and an http(s) answer is kept open for the load of the same URL text, which
+// carries it on, so the page is asked for once. Never with the process lock held.
+bool UrlExistsForPageLoad(std::string_view text);
+
 // True when text contains "http:" or "https:".
 bool IsHttpUrl(std::string_view text);
 
@@ -40,6 +45,21 @@ bool IsNonPageFile(std::string_view url);
 // or "https:"; any other text is followable when the platform's URL syntax test
 // accepts the text as given.
 bool IsFollowableLink(std::string_view url, bool allowFiles);
+
+// An address that names the user's own files when loaded: a file: address (its scheme
+// read as a browser reads it: past leading blanks and control characters, ignoring
+// tabs and line breaks, in any case), a drive path ("c:" and what follows), or a path
+// that begins with "\" or "/".
+bool IsLocalAddress(std::string_view text);
+
+// The one rule for where a page may lead every program: a crawl, a download, a loader.
+// A local address only from a local one (a page or start the person chose on their own
+// disk); any other address from anywhere. page is the address the link was found on,
+// or the start of the crawl that found it.
+bool PageMayLeadTo(std::string_view page, std::string_view link);
+
+// Removes from links, keeping their order, those page may not lead to.
+void KeepLinksPageMayLeadTo(std::string_view page, StringArray& links);
 
 // Whether a URL names a web page the crawl should load: no longer than 500
 // characters and followable (IsFollowableLink with allowFiles: the MP3 finder band's

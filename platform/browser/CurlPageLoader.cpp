@@ -198,6 +198,7 @@ struct CurlPageLoader::Worker {
         request.startTagLimit = std::min(
             kDocumentElementLimit,
             options.loadElementLimit - std::min(options.loadElementLimit, load.elementsRead));
+        request.takeProbedAnswer = top;
         const TransferResult result = transfer.Run(
             request, [&] { return Aborted(load); }, onResponse);
         load.bytesRead += result.bytes;

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "platform/net/CurlSupport.h"
+#include "platform/net/ProbedAnswer.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -127,10 +128,34 @@ size_t OnHeader(char*, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+void SetUpRequest(CURL* easy, const TransferRequest& request, const PageLoaderOptions& options,
+                  TransferState* state) {
+    UseSharedConnections(easy);
+    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, request.protocols.c_str());
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 20L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, kPageLoaderUserAgent);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(std::max<long long>(1, options.connectTimeout.count())));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                     static_cast<long>(std::max<long long>(1, options.transferTimeout.count())));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, state);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, state);
+}
+
 }  // namespace
 
 struct CurlTransfer::Handle {
     CURLM* multi = nullptr;
+    // The multi handle of a probed answer being carried on (Wake wakes it instead).
+    std::mutex wakeMutex;
+    CURLM* carried = nullptr;
 };
 
 CurlTransfer::CurlTransfer(const PageLoaderOptions& options)
@@ -145,8 +170,10 @@ CurlTransfer::~CurlTransfer() {
 }
 
 void CurlTransfer::Wake() {
-    if (handle_->multi != nullptr)
-        curl_multi_wakeup(handle_->multi);
+    std::lock_guard<std::mutex> lock(handle_->wakeMutex);
+    CURLM* const multi = handle_->carried != nullptr ? handle_->carried : handle_->multi;
+    if (multi != nullptr)
+        curl_multi_wakeup(multi);
 }
 
 TransferResult CurlTransfer::Run(const TransferRequest& request,
@@ -157,40 +184,45 @@ TransferResult CurlTransfer::Run(const TransferRequest& request,
     state.onResponse = &onResponse;
     state.sizeLimit = std::min(options_.documentSizeLimit, request.sizeLimit);
     state.result.finalUrl = request.url;
-    if (handle_->multi == nullptr || (state.easy = curl_easy_init()) == nullptr) {
-        state.result.error = INET_E_DOWNLOAD_FAILURE;
-        return state.result;
-    }
-    CURL* easy = state.easy;
-    UseSharedConnections(easy);
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, request.protocols.c_str());
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 20L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Mozilla/4.0 (compatible; Morvelle page loader)");
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(std::max<long long>(1, options_.connectTimeout.count())));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                     static_cast<long>(std::max<long long>(1, options_.transferTimeout.count())));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &state);
-
+    std::unique_ptr<ProbedAnswer> answer =
+        request.takeProbedAnswer ? TakeProbedAnswer(request.url) : nullptr;
     CURLM* multi = handle_->multi;
-    curl_multi_add_handle(multi, easy);
-    const auto lowSpeedTime = std::max(options_.lowSpeedTime, std::chrono::milliseconds(1));
-    auto windowStart = Clock::now();
     CURLcode code = CURLE_OK;
     bool done = false;
+    if (answer != nullptr) {
+        // The probe's transfer, its head read: its bytes come here from now on.
+        state.easy = static_cast<CURL*>(answer->easy);
+        multi = static_cast<CURLM*>(answer->multi);
+        {
+            std::lock_guard<std::mutex> lock(handle_->wakeMutex);
+            handle_->carried = multi;
+        }
+        const int resumed = answer->Resume(OnBody, &state, OnHeader, &state);
+        if (answer->finished || resumed != CURLE_OK) {
+            code = static_cast<CURLcode>(answer->finished ? answer->finishedCode : resumed);
+            done = true;
+        }
+    } else {
+        if (multi == nullptr || (state.easy = curl_easy_init()) == nullptr) {
+            state.result.error = INET_E_DOWNLOAD_FAILURE;
+            return state.result;
+        }
+        SetUpRequest(state.easy, request, options_, &state);
+        curl_multi_add_handle(multi, state.easy);
+    }
+    CURL* easy = state.easy;
+    const auto lowSpeedTime = std::max(options_.lowSpeedTime, std::chrono::milliseconds(1));
+    auto windowStart = Clock::now();
     bool aborted = false;
     bool slow = false;
     while (!done) {
         if (shouldAbort()) {
             aborted = true;
+            break;
+        }
+        // A carried answer has no overall time-out of the URL library's.
+        if (answer != nullptr && Clock::now() - answer->started >= options_.transferTimeout) {
+            code = CURLE_OPERATION_TIMEDOUT;
             break;
         }
         int running = 0;
@@ -218,7 +250,12 @@ TransferResult CurlTransfer::Run(const TransferRequest& request,
         const int wait = static_cast<int>(std::clamp<long long>(left.count() + 1, 1, 100));
         curl_multi_poll(multi, nullptr, 0, wait, nullptr);
     }
-    curl_multi_remove_handle(multi, easy);
+    if (answer != nullptr) {
+        std::lock_guard<std::mutex> lock(handle_->wakeMutex);
+        handle_->carried = nullptr;
+    } else {
+        curl_multi_remove_handle(multi, easy);
+    }
 
     if (aborted) {
         state.result.error = E_ABORT;
@@ -231,6 +268,7 @@ TransferResult CurlTransfer::Run(const TransferRequest& request,
     }
     if (state.result.error == S_OK)
         state.Respond();
-    curl_easy_cleanup(easy);
+    if (answer == nullptr)
+        curl_easy_cleanup(easy);
     return state.result;
 }

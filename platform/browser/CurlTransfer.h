@@ -28,6 +28,9 @@ struct TransferRequest {
     // ("<" and a letter), past which a page is not read (HtmlParser.h); the rest is not
     // fetched.
     std::size_t startTagLimit = SIZE_MAX;
+    // Carry on the answer that the hidden browser's probe kept for this very URL text
+    // (platform/net/ProbedAnswer.h), when there is one, instead of asking again.
+    bool takeProbedAnswer = false;
 };
 
 struct TransferResult {

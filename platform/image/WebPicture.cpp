@@ -24,6 +24,15 @@ namespace {
 constexpr const char* kOpenLoaders[] = {"VipsForeignLoadJpeg", "VipsForeignLoadPng",
                                         "VipsForeignLoadNsgif", "VipsForeignLoadTiff"};
 
+// The library loads optional decoder modules (more picture kinds, documents: all of
+// them blocked below) from below the folder that VIPSHOME names, or its own; loaded, they
+// cost the process about 7 MB. VIPSHOME names a folder that cannot exist, so none is
+// loaded. Set once as this library is loaded, before any thread of the process runs (the
+// library would otherwise set VIPSHOME itself as it starts, with other threads running).
+// Programs that this process starts inherit it.
+[[maybe_unused]] const bool decoderModulesOff =
+    g_setenv("VIPSHOME", "/proc/self/no-picture-modules", TRUE) != FALSE;
+
 void TraceLibraryLog(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer) {
     Trace("image", "%s: %s", domain != nullptr ? domain : "", message != nullptr ? message : "");
 }

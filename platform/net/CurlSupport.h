@@ -27,5 +27,8 @@ UrlKind KindOfUrl(std::string_view url);
 // percent-encoded.
 std::string RequestUrl(std::string_view url);
 
+// The user agent the page loader's requests carry.
+constexpr const char* kPageLoaderUserAgent = "Mozilla/4.0 (compatible; Morvelle page loader)";
+
 // Hosts that are never reached through a proxy: the loopback addresses.
 constexpr const char* kNoProxyHosts = "127.0.0.1,localhost,::1";

@@ -13,3 +13,10 @@
 // Any thread; blocks for at most twice the time-out; never called with the process
 // lock held.
 BOOL ProbeUrl(std::string_view url, DWORD timeoutMilliseconds);
+
+// As ProbeUrl, for the hidden browser's page load that follows at once: an http(s) answer
+// is kept open, paused after its final response head, and the page loader that asks for
+// the same URL text within the time-out carries it on (platform/net/ProbedAnswer.h), so
+// the page is asked for once. Redirects are followed here, as the page load follows them;
+// the time-outs are those of ProbeUrl. Any thread; never with the process lock held.
+BOOL ProbeUrlForPageLoad(std::string_view url, DWORD timeoutMilliseconds);

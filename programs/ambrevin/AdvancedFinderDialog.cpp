@@ -4,6 +4,7 @@
 #include "engine/util/FileHelpers.h"
 #include "engine/util/ListControlHelpers.h"
 #include "engine/util/StringUtilities.h"
+#include "engine/util/UrlCheck.h"
 #include "platform/browser/LinkAddress.h"
 #include "platform/ui/Cursors.h"
 #include "platform/ui/ListView.h"
@@ -153,6 +154,9 @@ LRESULT AdvancedFinderDialog::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
     switch (message) {
         case WM_TIMER:
             crawl_.OnTimer(static_cast<UINT_PTR>(wParam));
+            return 0;
+        case kUrlCheckedMessage:
+            crawl_.OnUrlChecked(reinterpret_cast<const UrlCheckAnswer*>(wParam), lParam);
             return 0;
         case WM_SIZE:
             Layout();

@@ -2,6 +2,7 @@
 
 #include "engine/util/StringArrays.h"
 #include "engine/util/StringUtilities.h"
+#include "engine/util/UrlCheck.h"
 #include "engine/util/UrlClassification.h"
 #include "platform/browser/CWebBrowser2.h"
 #include "platform/browser/HtmlDocument.h"
@@ -56,6 +57,7 @@ void PageCrawl::StartExtract() {
     host_.ReadCrawlSettings();
     following_ = false;
     running_ = true;
+    checking_ = false;
     pageQueue_.clear();
     queuedPages_.clear();
     visited_.clear();
@@ -92,6 +94,7 @@ void PageCrawl::StartFollowMode() {
 void PageCrawl::StopCrawl() {
     following_ = false;
     running_ = false;
+    checking_ = false;  // a pending check's answer is dropped
     StopPageTimer();
     StopStatusTimer();
     host_.UpdateTitle();
@@ -160,13 +163,23 @@ bool PageCrawl::ProcessCurrentPage() {
     }
     // Each reader keeps what it read before a failure, so the step always goes on to
     // the next page: a failing page never stalls the crawl.
+    std::string page;
+    try {
+        page = document->Url();
+    } catch (const ComError&) {
+    }
+    // A page from the web never leads the crawl, or the found list, to the user's own
+    // files.
     StringArray links;
     CollectPageLinks(*document, links);
+    KeepLinksPageMayLeadTo(page, links);
     QueuePages(links);
     StringArray images;
     CollectPageImages(*document, images, minimumWidth_, minimumHeight_);
+    KeepLinksPageMayLeadTo(page, images);
     AddFoundImages(images);
-    if (running_ && !following_)
+    // While a check is out, the crawl moves on with its answer.
+    if (running_ && !following_ && !checking_)
         MoveOn();
     return true;
 }
@@ -179,12 +192,31 @@ void PageCrawl::MoveOn() {
             MessageBox(host_.MessageOwner(), kFinishedMessage, "Ambrevin", MB_OK);
             return;
         }
-        if (UrlExists(next)) {
-            host_.BrowseControl().Navigate(next);
-            StartPageTimer();
+        // The check is a network call: it runs on a worker and answers with
+        // kUrlCheckedMessage (OnUrlChecked), so the dialog never waits on a server.
+        ++check_;
+        if (StartUrlCheck(host_.MessageOwner(), kUrlCheckedMessage, next,
+                          static_cast<LPARAM>(check_))) {
+            checking_ = true;
             return;
         }
+        // No worker for the check: the page counts as one that cannot be opened.
     }
+}
+
+void PageCrawl::OnUrlChecked(const UrlCheckAnswer* answer, LPARAM check) {
+    if (answer == nullptr || !checking_ || static_cast<std::uint64_t>(check) != check_)
+        return;  // the answer for a crawl that was stopped or has moved on
+    checking_ = false;
+    if (!running_ || following_)
+        return;
+    if (!answer->reachable) {
+        MoveOn();
+        return;
+    }
+    host_.BrowseControl().Navigate(answer->url);
+    StartPageTimer();
+    host_.UpdateTitle();
 }
 
 void PageCrawl::QueuePages(const StringArray& links) {

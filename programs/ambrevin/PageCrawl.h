@@ -1,20 +1,24 @@
 // The page image finder's crawl: it scans the page the browse control shows (its
 // pictures into the found list, its page links into the page queue) and, in Extract
-// mode, walks the queued pages one at a time in the same control. There is no thread
-// of its own: the crawl is a chain of the control's DocumentComplete events and a page
-// time-out timer, all on the dialog's thread.
+// mode, walks the queued pages one at a time in the same control. The crawl is a chain
+// of the control's DocumentComplete events, a page time-out timer and the answers of
+// the reachability checks, all on the dialog's thread; the checks themselves run on
+// workers (StartUrlCheck), so the dialog never waits on a server and Stop acts at once.
 //
 // Modes: idle, running (Extract), follow (every page the person opens is scanned and
 // nothing is visited automatically).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/util/CaseFoldedHash.h"
 #include "platform/base/Types.h"
 #include "platform/text/Text.h"
+#include "platform/window/WindowMessages.h"
 
 class CWebBrowser2;
+struct UrlCheckAnswer;
 
 // What the crawl needs of the dialog that holds it.
 class PageCrawlHost {
@@ -22,7 +26,9 @@ public:
     virtual ~PageCrawlHost() = default;
     // The control the person browses in and the crawl walks.
     virtual CWebBrowser2& BrowseControl() = 0;
-    // The owner of the crawl's message boxes.
+    // The dialog's window: the owner of the crawl's message boxes, and where the answers
+    // of its reachability checks (kUrlCheckedMessage) are posted, to be handed to
+    // PageCrawl::OnUrlChecked.
     virtual HWND MessageOwner() const = 0;
     // Puts a page address into the address box.
     virtual void ShowAddress(const std::string& url) = 0;
@@ -44,6 +50,9 @@ public:
 
 constexpr UINT_PTR kStatusTimerId = 1234;
 constexpr UINT_PTR kPageTimeoutTimerId = 12345;
+// The answer of a reachability check: an UrlCheckAnswer as payload, the check's number
+// as lParam.
+constexpr UINT kUrlCheckedMessage = WM_USER + 0x400;
 
 constexpr const char* kFinishedMessage = "Finished - no more pages found.";
 
@@ -75,6 +84,12 @@ public:
     void OnDocumentComplete(const std::string& url);
     // A timer of the dialog fired.
     void OnTimer(UINT_PTR id);
+    // A reachability check answered (kUrlCheckedMessage): the crawl navigates to a
+    // page that can be opened, else moves on. Answers of checks the crawl no longer
+    // waits for (after Stop, or superseded) are dropped.
+    void OnUrlChecked(const UrlCheckAnswer* answer, LPARAM check);
+    // Whether a check is out and the crawl waits for its answer.
+    bool Checking() const { return checking_; }
     // "Clear List...": the found list, the page queue and the visited list emptied.
     void ClearLists();
 
@@ -99,8 +114,8 @@ public:
 private:
     // One step on the shown page; false when there is no document to scan.
     bool ProcessCurrentPage();
-    // Navigates to the next queued page that can be opened (arming the page time-out),
-    // or ends the crawl with the "Finished" message.
+    // Checks the next queued page (the answer comes to OnUrlChecked, which navigates to
+    // it and arms the page time-out), or ends the crawl with the "Finished" message.
     void MoveOn();
     // Whether a DocumentComplete is the top document's: the shown document is complete
     // and is the page named.
@@ -119,6 +134,8 @@ private:
     bool running_ = false;
     bool following_ = false;
     bool stayOnSite_ = false;
+    bool checking_ = false;
+    std::uint64_t check_ = 0;  // the number of the last check started
     UINT_PTR statusTimer_ = 0;
     UINT_PTR pageTimer_ = 0;
     std::string startUrl_;

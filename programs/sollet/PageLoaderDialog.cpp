@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 
+#include "engine/util/UrlCheck.h"
 #include "engine/util/UrlClassification.h"
 #include "platform/browser/HtmlDocument.h"
 #include "platform/browser/HtmlElement.h"
@@ -38,24 +39,33 @@ BOOL PageLoaderDialog::OnInitDialog() {
 }
 
 void PageLoaderDialog::Load(const std::string& url) {
-    {
-        ProcessLockGuard lock;
-        timerId_ = SetTimer(kLoaderBusyTimer, kLoaderBusyTimerMs);
-        if (timerId_ == 0)
-            timerId_ = kLoaderBusyTimer;  // a dead window: the report below still comes
-        KillTimer(kLoaderGuardTimer);
-    }
-    // A network call: never with the lock held.
-    const bool reachable = UrlExists(url);
     ProcessLockGuard lock;
-    if (!reachable) {
+    timerId_ = SetTimer(kLoaderBusyTimer, kLoaderBusyTimerMs);
+    if (timerId_ == 0)
+        timerId_ = kLoaderBusyTimer;  // a dead window: the report below still comes
+    KillTimer(kLoaderGuardTimer);
+    navigated_ = false;
+    url_ = url;
+    ++check_;
+    // The probe is a network call: it runs on a worker, and its answer comes back as
+    // WM_URL_CHECKED, so this window never waits on a server.
+    if (!StartUrlCheck(m_hWnd, WM_URL_CHECKED, url, static_cast<LPARAM>(check_)))
+        ReportIdle();
+}
+
+void PageLoaderDialog::OnUrlChecked(const UrlCheckAnswer* answer, LPARAM check) {
+    if (answer == nullptr || IsIdle() || static_cast<std::uint64_t>(check) != check_)
+        return;  // the answer for a load that has ended
+    ProcessLockGuard lock;
+    if (!answer->reachable) {
         ReportIdle();
         return;
     }
-    SetWindowText(url);
+    SetWindowText(url_);
     // The guard counts from the load's start: the probe's time is not the page's.
     SetTimer(kLoaderGuardTimer, Timing().oneClickLoaderGuardMs);
-    if (!browser_.Navigate(url))
+    navigated_ = true;
+    if (!browser_.Navigate(url_))
         ReportIdle();
 }
 
@@ -65,6 +75,7 @@ void PageLoaderDialog::ReportIdle() {
     KillTimer(kLoaderBusyTimer);
     KillTimer(kLoaderGuardTimer);
     timerId_ = 0;
+    navigated_ = false;
     ::PostMessage(::GetParent(m_hWnd), WM_LOADER_IDLE, reinterpret_cast<WPARAM>(this),
                   static_cast<LPARAM>(serial_));
 }
@@ -77,7 +88,7 @@ BOOL PageLoaderDialog::OnAmbientProperty(UINT, DISPID dispid, VARIANT* result) {
 }
 
 void PageLoaderDialog::OnDocumentComplete(UINT, const std::string&) {
-    if (IsIdle())
+    if (IsIdle() || !navigated_)
         return;  // a late event of a load already reported
     // A frame's document completes while the top document is still being read; only
     // the top's completion ends the load.
@@ -90,7 +101,7 @@ void PageLoaderDialog::OnDocumentComplete(UINT, const std::string&) {
 }
 
 void PageLoaderDialog::OnNavigateError(UINT, const std::string& url, HRESULT error) {
-    if (IsIdle())
+    if (IsIdle() || !navigated_)
         return;
     Trace("sollet", "load of %s failed: 0x%08X", url.c_str(), static_cast<unsigned>(error));
     ProcessLockGuard lock;
@@ -123,6 +134,9 @@ bool PageLoaderDialog::PostPageContents() {
         }
         FilterPageUrls(candidates, *links);
         FilterImageUrls(candidates, *images);
+        // A page from the web never leads the search to the user's own files.
+        KeepLinksPageMayLeadTo(url_, *links);
+        KeepLinksPageMayLeadTo(url_, *images);
         const HWND parent = ::GetParent(m_hWnd);
         const LPARAM serial = static_cast<LPARAM>(serial_);
         PostOwnedMessage(parent, WM_IMAGES_FOUND, std::move(images), serial);
@@ -137,6 +151,10 @@ bool PageLoaderDialog::PostPageContents() {
 }
 
 LRESULT PageLoaderDialog::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_URL_CHECKED) {
+        OnUrlChecked(reinterpret_cast<const UrlCheckAnswer*>(wParam), lParam);
+        return 0;
+    }
     if (message == WM_TIMER) {
         if (wParam == kLoaderBusyTimer)
             return 0;

@@ -5,13 +5,17 @@
 // idle (WM_LOADER_IDLE).
 //
 // Every Load ends in exactly one idle report: after the top document completes (with
-// the page's images and links), at once when the address does not answer the probe, when
+// the page's images and links), when the address does not answer the probe, when
 // the load fails, when the document can be read as no HTML page, or when the guard time
 // (Timing().oneClickLoaderGuardMs, counted from the navigation, after the probe) passes
-// first. Events of a load after its report are ignored.
+// first. Events of a load after its report are ignored. A page's links and pictures
+// that lead to the user's own files are dropped unless the page is itself one
+// (PageMayLeadTo).
 //
-// Threading: the main dialog's thread only, like the dialog itself. The process lock is
-// held while a load starts and while a complete page is read, never across the probe.
+// Threading: the main dialog's thread only, like the dialog itself, which never waits
+// on the network: the probe runs on a worker (StartUrlCheck) and answers with
+// WM_URL_CHECKED. The process lock is held while a load starts, while the probe's answer
+// is taken and while a complete page is read.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +28,8 @@
 // ActiveX downloads or runs, no behaviours, download only; pictures are not fetched.
 constexpr LONG kLoaderDownloadControl = 0x40008F80;
 
+struct UrlCheckAnswer;
+
 class PageLoaderDialog : public CDialog, public WebBrowserControlSite {
 public:
     PageLoaderDialog();
@@ -33,8 +39,9 @@ public:
     // browser control 1000. False when it cannot be made.
     bool CreateLoader(HWND parent);
 
-    // Starts loading url: the loader is busy until its idle report. An address that
-    // does not answer the probe (UrlExists) is reported idle before this returns.
+    // Starts loading url and returns at once: the loader is busy until its idle report.
+    // The probe (UrlExists) runs on a worker; an address that does not answer it is
+    // reported idle when its answer comes.
     void Load(const std::string& url);
 
     // Idle while no busy timer runs (the main dialog hands links to idle loaders only).
@@ -62,8 +69,14 @@ private:
     bool PostPageContents();
     // Ends the current load: the timers stop and WM_LOADER_IDLE goes to the parent.
     void ReportIdle();
+    // The probe's answer (WM_URL_CHECKED): navigates to a reachable address, else ends
+    // the load. Answers of earlier loads (check differs) are dropped.
+    void OnUrlChecked(const UrlCheckAnswer* answer, LPARAM check);
 
     CWebBrowser2 browser_;
     UINT_PTR timerId_ = 0;
     std::uint64_t serial_;
+    std::string url_;          // the address of the current load
+    std::uint64_t check_ = 0;  // the number of the current load's probe
+    bool navigated_ = false;   // the probe said yes and the browser was told to load
 };

@@ -43,6 +43,9 @@ constexpr UINT_PTR kLoaderGuardTimer = 12346;
 constexpr UINT WM_LINKS_FOUND = WM_USER + 2000;
 constexpr UINT WM_IMAGES_FOUND = WM_USER + 2001;
 constexpr UINT WM_LOADER_IDLE = WM_USER + 2002;
+// A loader's own: the answer of its probe (an UrlCheckAnswer as payload, the number of
+// the probe as lParam).
+constexpr UINT WM_URL_CHECKED = WM_USER + 2003;
 
 // The URL edit's text until the user types an address.
 inline constexpr const char* kUrlHint = "- put website URL here... press 'go' -";

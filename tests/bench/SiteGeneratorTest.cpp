@@ -104,6 +104,18 @@ TEST(SiteGeneratorTest, TheLinksWrittenReachTheAnnouncedPagesAtEachDepth) {
     EXPECT_EQ(ReadAll(root / "images" / "p99-2.jpg"), "JPEG large");
 }
 
+TEST(SiteGeneratorTest, SharedImagesShowAnEarlierPagesPictureAndHaveNoFileOfTheirOwn) {
+    const fs::path root = MakeTestFolder("site");
+    const GeneratedSite site = GenerateSite(root.string(), 20, 5, kPictures, 9);
+    EXPECT_EQ(site.images, 91);
+    const ReadSite read(root);
+    EXPECT_TRUE(read.missing.empty()) << read.missing.front() << " has no file";
+    EXPECT_EQ(read.images, 100) << "every page still shows five pictures";
+    EXPECT_EQ(std::distance(fs::directory_iterator(root / "images"), fs::directory_iterator()), 91);
+    EXPECT_NE(ReadAll(root / "pages" / "p19.htm").find("../images/p10-4."), std::string::npos);
+    EXPECT_THROW(GenerateSite(root.string(), 20, 5, kPictures, 11), std::invalid_argument);
+}
+
 TEST(SiteGeneratorTest, ASmallerSiteReplacesALargerOneInTheSameFolder) {
     const fs::path root = MakeTestFolder("site");
     GenerateSite(root.string(), 200, 1, kPictures);

@@ -337,4 +337,55 @@ TEST_F(AmbrevinScreenTest, APersonBrowsesExtractsShowsAndSavesWithKeysAndClicks)
     EXPECT_EQ(dialog->GetEndCode(), IDCANCEL);
 }
 
+// Extract on a page whose 20 links never answer (nothing is sent for them until the
+// server stops): the dialog keeps serving while the first link's check hangs, and a
+// click on Stop ends the crawl at once.
+TEST_F(AmbrevinScreenTest, StopActsAtOnceWhileAServerNeverAnswers) {
+    std::string reason;
+    if (!RealInput::Available(&reason))
+        GTEST_SKIP() << reason;
+    TimingRecord hanging = ShortFinderTiming();
+    hanging.reachabilityProbeTimeoutMs = 120000;
+    ScopedTiming longChecks(hanging);
+    std::string page = "<html><body><img src='wide.bmp' width=160 height=90>";
+    for (int i = 0; i < 20; ++i) {
+        const std::string path = "/hang/" + std::to_string(i) + ".html";
+        site.SetStalled(path);
+        page += "<a href='" + path + "'>" + std::to_string(i) + "</a> ";
+    }
+    site.SetBody("/hanging.html", page + "</body></html>");
+    {
+        RealInput::MessageBoxAnswers answers({RealInput::kEnter});
+        dialog = std::make_unique<AdvancedFinderDialog>("about:blank");
+        ASSERT_TRUE(dialog->Create());
+    }
+    const HWND hwnd = dialog->GetSafeHwnd();
+    ASSERT_TRUE(RealInput::WaitUntilShown(hwnd, kTimeoutMs));
+    const HWND browse = Item(IDC_BROWSER);
+    ASSERT_TRUE(RealInput::TypeInto(Item(IDC_ADDRESS), site.Url("/hanging.html"), kTimeoutMs));
+    ASSERT_TRUE(RealInput::PressKey(RealInput::kEnter));
+    ASSERT_TRUE(
+        RealInput::WaitUntil([&] { return ViewShows(browse, "/hanging.html"); }, kTimeoutMs))
+        << BrowserViewAddress(browse);
+    ASSERT_TRUE(RealInput::WaitUntil(
+        [&] { return dialog->BrowseControl().View().GetHtmlDocument() != nullptr; }, kTimeoutMs));
+
+    ASSERT_TRUE(RealInput::Click(Item(IDC_EXTRACT)));
+    ASSERT_TRUE(
+        RealInput::WaitUntil([&] { return !site.RequestsFor("/hang/0.html").empty(); }, kTimeoutMs))
+        << "the first link's check went out";
+    ASSERT_TRUE(dialog->Crawl().Running());
+    ASSERT_TRUE(RealInput::WaitUntil(
+        [&] { return GetWindowText(hwnd).find("(running)") != std::string::npos; }, kTimeoutMs));
+    EXPECT_TRUE(RealInput::SaveShot(hwnd, "ambrevin-server-never-answers"));
+
+    ASSERT_TRUE(RealInput::WaitUntilShown(Item(IDC_STOP), kTimeoutMs));
+    ASSERT_TRUE(RealInput::Click(Item(IDC_STOP)));
+    // Generous for a loaded machine, far under the check's two minutes.
+    EXPECT_TRUE(RealInput::WaitUntil([&] { return !dialog->Crawl().Running(); }, 15000))
+        << "Stop was not acted on while the server hangs";
+    EXPECT_EQ(GetWindowText(hwnd), "Ambrevin - imgs=1, visited=1, pages=20");
+    EXPECT_TRUE(IsWindowEnabled(Item(IDC_EXTRACT)));
+}
+
 }  // namespace

@@ -95,6 +95,32 @@ TimingRecord ShortLoaderTiming() {
     return timing;
 }
 
+// The first widget in widget's tree that has the CSS class; null when none.
+GtkWidget* FindWithClass(GtkWidget* widget, const char* cssClass) {
+    if (widget == nullptr)
+        return nullptr;
+    if (gtk_widget_has_css_class(widget, cssClass))
+        return widget;
+    for (GtkWidget* child = gtk_widget_get_first_child(widget); child != nullptr;
+         child = gtk_widget_get_next_sibling(child)) {
+        if (GtkWidget* found = FindWithClass(child, cssClass))
+            return found;
+    }
+    return nullptr;
+}
+
+// A page of count links to pages that never answer (nothing is sent for them until
+// the server stops).
+std::string PageOfStalledLinks(LocalSiteServer& server, int count) {
+    std::string page = "<html><body><img src='sea.bmp'>";
+    for (int i = 0; i < count; ++i) {
+        const std::string path = "/hang/" + std::to_string(i) + ".htm";
+        server.SetStalled(path);
+        page += "<a href='" + path + "'>" + std::to_string(i) + "</a> ";
+    }
+    return page + "</body></html>";
+}
+
 class SolletScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -252,6 +278,67 @@ TEST_F(SolletScreenTest, APersonTypesTheAddressPressesEnterShowsTheViewerAndEsca
     ASSERT_TRUE(RealInput::FocusWindow(ScreenWidgetOf(hwnd)));
     ASSERT_TRUE(RealInput::PressKey(RealInput::kEscape));
     EXPECT_TRUE(RealInput::WaitUntil([&] { return !IsWindowVisible(hwnd); }, kTimeoutMs));
+    EXPECT_EQ(dialog_->GetEndCode(), IDCANCEL);
+}
+
+// The viewer as its template asks: a title bar with the caption and a close box; a
+// click on the close box closes it.
+TEST_F(SolletScreenTest, TheViewerHasItsTitleBarAndItsCloseBoxClosesIt) {
+    std::string reason;
+    if (!RealInput::Available(&reason))
+        GTEST_SKIP() << reason;
+    dialog_ = std::make_unique<OneClickFinderDialog>("");
+    ASSERT_TRUE(dialog_->Create());
+    ASSERT_TRUE(RealInput::WaitUntilShown(dialog_->m_hWnd, kTimeoutMs));
+    ASSERT_TRUE(RealInput::Click(Item(IDC_SHOW)));
+    ASSERT_TRUE(RealInput::WaitUntil([&] { return dialog_->Viewers().size() == 1; }, kTimeoutMs));
+    const HWND viewer = dialog_->Viewers()[0]->m_hWnd;
+    ASSERT_TRUE(RealInput::WaitUntilShown(viewer, kTimeoutMs));
+    GtkWidget* window = ScreenWidgetOf(viewer);
+    ASSERT_TRUE(window && GTK_IS_WINDOW(window));
+    GtkWidget* titleBar = gtk_window_get_titlebar(GTK_WINDOW(window));
+    ASSERT_NE(titleBar, nullptr) << "the viewer shows no title bar";
+    EXPECT_EQ(std::string(gtk_window_get_title(GTK_WINDOW(window))), GetWindowText(viewer));
+    EXPECT_EQ(GetWindowText(viewer), kUrlHint);
+    EXPECT_TRUE(gtk_window_get_resizable(GTK_WINDOW(window))) << "a sizing frame";
+    GtkWidget* closeBox = FindWithClass(titleBar, "close");
+    ASSERT_NE(closeBox, nullptr) << "the viewer shows no close box";
+    ASSERT_TRUE(RealInput::WaitUntil([&] { return gtk_widget_get_mapped(closeBox); }, kTimeoutMs));
+    EXPECT_TRUE(RealInput::SaveShot(viewer, "sollet-viewer-title-bar"));
+
+    // Nothing to save before a search: the close box closes without a question.
+    ASSERT_TRUE(RealInput::ClickWidget(closeBox));
+    EXPECT_TRUE(RealInput::WaitUntil([&] { return !IsWindow(viewer); }, kTimeoutMs));
+    EXPECT_TRUE(IsWindowVisible(dialog_->m_hWnd));
+}
+
+// A site whose links never answer: the window keeps serving, and Esc pressed while the
+// first link's check hangs asks at once and closes the program on Yes.
+TEST_F(SolletScreenTest, EscActsAtOnceWhileAServerNeverAnswers) {
+    std::string reason;
+    if (!RealInput::Available(&reason))
+        GTEST_SKIP() << reason;
+    TimingRecord hanging = ShortLoaderTiming();
+    hanging.reachabilityProbeTimeoutMs = 120000;
+    ScopedTiming longProbes(hanging);
+    server_.SetBody("/hanging.htm", PageOfStalledLinks(server_, 20));
+    dialog_ = std::make_unique<OneClickFinderDialog>(server_.Url("/hanging.htm"));
+    ASSERT_TRUE(dialog_->Create());
+    const HWND hwnd = dialog_->m_hWnd;
+    ASSERT_TRUE(RealInput::WaitUntilShown(hwnd, kTimeoutMs));
+    ASSERT_TRUE(RealInput::WaitUntil([&] { return !server_.RequestsFor("/hang/0.htm").empty(); },
+                                     kTimeoutMs))
+        << "the first link's check went out";
+    ASSERT_TRUE(dialog_->Searching());
+    EXPECT_TRUE(RealInput::SaveShot(hwnd, "sollet-server-never-answers"));
+
+    RealInput::MessageBoxAnswers answers({RealInput::kEnter});
+    ASSERT_TRUE(RealInput::FocusWindow(ScreenWidgetOf(hwnd)));
+    ASSERT_TRUE(RealInput::PressKey(RealInput::kEscape));
+    // Generous for a loaded machine, far under the check's two minutes.
+    EXPECT_TRUE(RealInput::WaitUntil([&] { return !IsWindowVisible(hwnd); }, 15000))
+        << "Esc was not acted on while the server hangs";
+    EXPECT_EQ(answers.Texts(), std::vector<std::string>{"Do you wish to close Sollet?"});
     EXPECT_EQ(dialog_->GetEndCode(), IDCANCEL);
 }
 

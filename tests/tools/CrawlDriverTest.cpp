@@ -98,6 +98,13 @@ TEST(CrawlDriverTest, ExtractionOfTheSampleSiteWritesTheViewOnceTheFormatterIsRe
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find(" - finding images..."), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(" - building views..."), std::string::npos) << run.output;
+    // Each stage with its jobs, its time and its floor, for the benchmark.
+    for (const char* stage :
+         {"stage GetHtmlPageJob: ", "stage DownloadImagesJob: 1 jobs, ",
+          "stage MakeThumbnailsJob: 1 jobs, ", "stage DeleteDirectoryContentsJob: 1 jobs, ",
+          "stage MakeHtmlPageJob: 4 jobs, "}) {
+        EXPECT_NE(run.output.find(stage), std::string::npos) << stage << "\n" << run.output;
+    }
 
     // The last two lines: the page's system path, then the Linux path it maps to.
     std::istringstream lines(run.output);

@@ -8,6 +8,7 @@
 #include "platform/com/ComLibrary.h"
 #include "platform/file/FileLayer.h"
 #include "platform/registry/Registry.h"
+#include "platform/timing/Timing.h"
 #include "tools/crawl/DriverEngine.h"
 #include "tools/crawl/DriverSettings.h"
 #include "tools/crawl/WatchedImagesJob.h"
@@ -66,6 +67,18 @@ bool MakeStorageFolder(const std::string& folder) {
     return FolderExists(path);
 }
 
+// One line per stage: its jobs, how long it took (from the end of the stage before, or
+// from the start), and the floor the job manager's start spacing sets (jobs x spacing).
+void PrintStages(const WatchedImagesJob& job) {
+    const double spacing = Timing().jobStartSpacingMs / 1000.0;
+    double stageStart = 0;
+    for (const WatchedImagesJob::ChildEnds& ends : job.GetChildEnds()) {
+        std::printf("stage %s: %d jobs, %.2f s, floor %.2f s\n", ends.typeName.c_str(),
+                    ends.finished, ends.lastEndSeconds - stageStart, ends.finished * spacing);
+        stageStart = ends.lastEndSeconds;
+    }
+}
+
 }  // namespace
 
 int RunExtraction(const DriverOptions& options, const std::string& startUrl) {
@@ -111,6 +124,7 @@ int RunExtraction(const DriverOptions& options, const std::string& startUrl) {
 
     std::printf("%d images matching, %d downloaded, %zu thumbnails\n", job->GetMatchingImageCount(),
                 job->GetDownloadedCount(), job->GetThumbnails().size());
+    PrintStages(*job);
     if (job->GetLoadedPageCount() == 0) {
         std::fprintf(stderr, "morvelle-crawl: the start page %s could not be loaded\n",
                      startUrl.c_str());

@@ -74,11 +74,13 @@ void StartBrowserViews();
 // The WebKitWebView showing a browser control's window, null for other windows.
 GtkWidget* BrowserViewOf(HWND hwnd);
 
-// Menus (ScreenMenus.cpp): popup menus as popovers of their drawing, and a header bar
-// menu button for the system menu's items of the program (added before the first show).
+// Menus (ScreenMenus.cpp): popup menus as popovers of their drawing. A top-level
+// window with a caption or a system menu gets a header bar before its first show: its
+// title, the close box when it has a system menu, and a menu button for the system
+// menu's items of the program when there are any.
 void StartMenus();
 GtkWidget* ShownMenuPopover();
-void AddSystemMenuButton(HWND hwnd, GtkWidget* window);
+void AddTitleBar(HWND hwnd, GtkWidget* window);
 
 // Icons (ScreenIcons.cpp). A texture of the model's icon (the caller unrefs it; null
 // for none); a top-level window's icons shown as its surface's icon list, once it is

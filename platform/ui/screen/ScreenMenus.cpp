@@ -212,9 +212,17 @@ GtkWidget* ShownMenuPopover() {
     return ThePresenter().Popover();
 }
 
-void AddSystemMenuButton(HWND hwnd, GtkWidget* window) {
-    if (!(GetWindowLong(hwnd, GWL_STYLE) & WS_SYSMENU) || gtk_widget_get_realized(window) ||
-        gtk_window_get_titlebar(GTK_WINDOW(window)) != nullptr)
+void AddTitleBar(HWND hwnd, GtkWidget* window) {
+    const DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+    if (((style & WS_CAPTION) != WS_CAPTION && !(style & WS_SYSMENU)) ||
+        gtk_widget_get_realized(window) || gtk_window_get_titlebar(GTK_WINDOW(window)) != nullptr)
+        return;
+    // GTK's own bar, so the title and the close box show whether or not a window
+    // manager decorates the window.
+    GtkWidget* header = gtk_header_bar_new();
+    gtk_header_bar_set_show_title_buttons(GTK_HEADER_BAR(header), (style & WS_SYSMENU) != 0);
+    gtk_window_set_titlebar(GTK_WINDOW(window), header);
+    if (!(style & WS_SYSMENU))
         return;
     HMENU menu = GetSystemMenu(hwnd, FALSE);
     GtkWidget* items = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
@@ -246,9 +254,7 @@ void AddSystemMenuButton(HWND hwnd, GtkWidget* window) {
     GtkWidget* button = gtk_menu_button_new();
     gtk_menu_button_set_icon_name(GTK_MENU_BUTTON(button), "open-menu-symbolic");
     gtk_menu_button_set_popover(GTK_MENU_BUTTON(button), popover);
-    GtkWidget* header = gtk_header_bar_new();
     gtk_header_bar_pack_end(GTK_HEADER_BAR(header), button);
-    gtk_window_set_titlebar(GTK_WINDOW(window), header);
 }
 
 }  // namespace screen

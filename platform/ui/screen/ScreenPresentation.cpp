@@ -338,7 +338,7 @@ public:
         if (visible && entry->canvas)
             PaintSoon(hwnd);  // an owner-drawn button's first drawing
         if (entry->topLevel && visible) {
-            screen::AddSystemMenuButton(hwnd, entry->widget);
+            screen::AddTitleBar(hwnd, entry->widget);
             gtk_window_present(GTK_WINDOW(entry->widget));
         } else {
             gtk_widget_set_visible(entry->widget, visible);

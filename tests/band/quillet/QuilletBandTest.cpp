@@ -1,6 +1,7 @@
 // The image finder band end to end: created by class id in a test browser on a local
 // site, its panel driven by clicks and typing as a person drives it.
 #include <gtest/gtest.h>
+#include "band/HtmlPanelView.h"
 
 #include "platform/text/Text.h"
 #include "platform/ui/Controls.h"
@@ -319,7 +320,7 @@ TEST_F(QuilletTest, AfterAStopTheProgressIsWrittenIntoTheProgressPageShownThen) 
     Browse(site_.Url("/index.htm"));
     OpenBand();
     ASSERT_EQ(panel_->TypeIntoField("extract", "depth", "0"), S_OK);
-    // The picture's download holds the run after the stop (and is let go however the
+    // The picture's download holds the run until the stop (and is let go however the
     // test ends).
     const char* held = "/pictures/logo.gif";
     site_.SetStalled(held);
@@ -332,20 +333,22 @@ TEST_F(QuilletTest, AfterAStopTheProgressIsWrittenIntoTheProgressPageShownThen) 
     ASSERT_EQ(Click("#/panel/extract"), S_OK);
     ASSERT_TRUE(PumpUntil([&] { return site_.RequestsFor(held).size() > shown; }, 60s));
     ASSERT_TRUE(PumpUntil([&] { return PanelField("stop", "url") == site_.Url("/index.htm"); }));
-    ASSERT_EQ(Click("#/working/stop"), S_OK);
 
-    // The progress page is loaded afresh while the job still runs: the next updates
-    // write into the page now shown.
+    // The progress page is loaded afresh while the job still runs; its fields stay empty
+    // until the stop lets go of the form of the page before.
     const std::string progress =
         panel_->GetLocationURL().substr(0, panel_->GetLocationURL().find('#'));
     const std::shared_ptr<HtmlDocument> before = panel_->GetHtmlDocument();
     ASSERT_TRUE(panel_->Navigate2(progress));
-    EXPECT_TRUE(PumpUntil([&] {
-        return PanelShows("/215") && panel_->GetHtmlDocument() != before &&
-               PanelField("stop", "url") == site_.Url("/index.htm");
-    })) << PanelField("stop", "url");
+    ASSERT_TRUE(
+        PumpUntil([&] { return PanelShows("/215") && panel_->GetHtmlDocument() != before; }));
+
+    // The stop ends the held download at once, so the panel's next tick is sent before
+    // the job's end can be served: it writes into the page now shown.
+    ASSERT_EQ(Click("#/working/stop"), S_OK);
+    SendMessage(panelWindow_, WM_TIMER, PanelProgressTimerId, 0);
+    EXPECT_EQ(PanelField("stop", "url"), site_.Url("/index.htm"));
     EXPECT_TRUE(Contains(PanelField("stop", "percent"), " - ")) << PanelField("stop", "percent");
-    site_.SetDelay(held, std::chrono::milliseconds(0));
     ASSERT_TRUE(
         PumpUntil([&] { return HostShowsPage("allImages.htm") && PanelShows("/214"); }, 60s));
 }

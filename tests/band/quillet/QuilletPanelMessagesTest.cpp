@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "band/HtmlPanelView.h"
 #include "platform/com/BandInterfaces.h"
 #include "platform/com/OleInterfaces.h"
 #include "platform/file/FileLayer.h"
@@ -130,14 +131,15 @@ TEST_F(QuilletTest, TheDownloadCountShowsOnceDownloadsBeginAndStopSaysStopping) 
     EXPECT_TRUE(PumpUntil([&] { return Contains(PanelField("stop", "percent"), " | 10 - "); }, 30s))
         << PanelField("stop", "percent");
 
+    // A stop ends the running downloads at once, so the stopping status lasts only until
+    // the job's end is served: the panel's next two ticks are sent before any message is.
     ASSERT_EQ(Click("#/working/stop"), S_OK);
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            const std::string percent = PanelField("stop", "percent");
-            return percent.size() > 14 && percent.substr(percent.size() - 14) == " - stopping...";
-        },
-        30s))
-        << PanelField("stop", "percent");
+    std::string ticks;
+    for (int tick = 0; tick < 2; ++tick) {
+        SendMessage(panelWindow_, WM_TIMER, PanelProgressTimerId, 0);
+        ticks += PanelField("stop", "percent") + "\n";
+    }
+    EXPECT_TRUE(Contains(ticks, " | 10 - stopping...\n")) << ticks;
     site_.SetDelay("/slow.gif", 0ms);
     ASSERT_TRUE(PumpUntil([&] { return PanelShows("/214"); }, 60s));
 }

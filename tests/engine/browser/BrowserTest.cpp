@@ -48,7 +48,9 @@ protected:
     LocalSiteServer server_{FixturePath("browser")};
 };
 
-// A browser whose pages are scripted; the server only answers the reachability test.
+// A browser whose pages are scripted; the server only answers the reachability test (the
+// answers it keeps for a load are never taken by a scripted loader and close by
+// themselves).
 class BrowserScriptedTest : public ::testing::Test {
 protected:
     std::string Url(const std::string& path) const { return server_.Url(path); }
@@ -89,6 +91,8 @@ TEST_F(BrowserLoadTest, APageWithTwoFramesIsReportedOnceAfterItsTopDocument) {
     EXPECT_EQ(report.title, "Two frames");
     EXPECT_EQ(server_.RequestsFor("/frame-a.html").size(), 1u);
     EXPECT_EQ(server_.RequestsFor("/frame-b.html").size(), 1u);
+    EXPECT_EQ(server_.RequestsFor("/two-iframes.html").size(), 1u)
+        << "the load carries the reachability test's answer on";
     EXPECT_TRUE(browser->IsDone());
     EXPECT_TRUE(browser->IsReported());
     EXPECT_EQ(browser->GetListenerCount(), 0) << "a report empties the listener list";
@@ -106,6 +110,33 @@ TEST_F(BrowserLoadTest, ARedirectEndsOnTheAddressReached) {
     EXPECT_EQ(report.url, server_.Url("/frame-b.html"));
     EXPECT_EQ(report.title, "Frame B");
     EXPECT_EQ(browser->GetRequestedUrl(), server_.Url("/moved"));
+    EXPECT_EQ(server_.RequestsFor("/moved").size(), 1u);
+    EXPECT_EQ(server_.RequestsFor("/frame-b.html").size(), 1u);
+}
+
+// The reachability test keeps its time-outs: a page that sends nothing within them is
+// not loaded, and the failure is told on the caller's thread before Navigate returns.
+TEST_F(BrowserLoadTest, APageThatNeverAnswersIsNotLoaded) {
+    TimingRecord timing;
+    timing.reachabilityProbeTimeoutMs = 300;
+    ScopedTiming shortProbe(timing);
+    server_.SetStalled("/stalled.html");
+    BrowserThread thread;
+    Browser* browser = thread.Get();
+    ASSERT_NE(browser, nullptr);
+    PageReportListener listener;
+    browser->AddObject(&listener);
+    browser->Navigate(server_.Url("/stalled.html"));
+    ASSERT_EQ(listener.Count(), 1u) << "told before Navigate returns";
+    EXPECT_TRUE(listener.Last().failed);
+    EXPECT_EQ(listener.Last().threadId, GetCurrentThreadId());
+    browser->RemoveObject(&listener);
+    EXPECT_EQ(browser->GetRequestedUrl(), "") << "no load was started";
+    EXPECT_EQ(server_.RequestsFor("/stalled.html").size(), 1u);
+
+    // The next page loads as usual.
+    EXPECT_FALSE(LoadAndWait(browser, server_.Url("/frame-a.html")).failed);
+    EXPECT_EQ(server_.RequestsFor("/stalled.html").size(), 1u) << "not asked again";
 }
 
 TEST_F(BrowserLoadTest, HiddenBrowsersRequestNoImages) {
@@ -157,8 +188,8 @@ TEST_F(BrowserLoadTest, AStopDuringALoadReportsItOnceAsFailed) {
     PageReportListener listener;
     browser->AddObject(&listener);
     browser->Navigate(server_.Url("/silent.html"));
-    ASSERT_TRUE(WaitUntil([&] { return server_.RequestsFor("/silent.html").size() >= 2; }))
-        << "the reachability test and the load";
+    ASSERT_TRUE(WaitUntil([&] { return server_.RequestsFor("/silent.html").size() >= 1; }))
+        << "the page's one request";
     browser->PostStop();
     ASSERT_TRUE(listener.WaitForReports(1));
     EXPECT_TRUE(listener.Last().failed);
@@ -184,7 +215,7 @@ TEST_F(BrowserLoadTest, AStopDuringALoadReportsItOnceAsFailed) {
 }
 
 TEST_F(BrowserLoadTest, AFailedTransferIsReportedAtOnceAsFailed) {
-    // The server answers the reachability test and then breaks the page off.
+    // The server sends the head (the reachability test passes) and then breaks the page off.
     LocalSiteResponse broken;
     broken.body = std::string(4000, 'x');
     broken.dropMidBody = true;

@@ -131,7 +131,7 @@ protected:
         browser->AddObject(&listener);
         browser->Navigate(Url("/silent.html"));
         ASSERT_TRUE(
-            WaitUntil([&] { return server_.RequestsFor("/silent.html").size() >= before + 2; }));
+            WaitUntil([&] { return server_.RequestsFor("/silent.html").size() >= before + 1; }));
     }
 
     void SetUp() override { server_.SetResponse("/silent.html", HeadThenSilence()); }

@@ -93,15 +93,15 @@ TEST_P(SampleSiteCrawlTest, LoadsEveryPageWithinTheDepthOnce) {
     EXPECT_EQ(crawl->GetPagesVisitedCount(), static_cast<int>(expected.size()));
     EXPECT_EQ(crawl->GetPagesQueuedCount(), static_cast<int>(expected.size()));
 
-    // Each loaded page is asked for twice (the reachability probe, then the load), and a
-    // frame once more with the page that holds it, however often it is linked; the
+    // Each loaded page is asked for once (the load carries the reachability probe's answer
+    // on), and a frame once more with the page that holds it, however often it is linked; the
     // capital-letter link to the market is never fetched, and no picture ever is.
     const StringArray frames{"/frames/news.htm", "/frames/menu.htm"};
     for (const auto& [path, count] : RequestCounts(server)) {
         const bool isFrame = std::find(frames.begin(), frames.end(), path) != frames.end();
         const bool loaded = std::find(expected.begin(), expected.end(), path) != expected.end();
         EXPECT_TRUE(isFrame || loaded) << path << " was fetched";
-        EXPECT_EQ(count, (loaded ? 2 : 0) + (isFrame ? 1 : 0)) << path;
+        EXPECT_EQ(count, (loaded ? 1 : 0) + (isFrame ? 1 : 0)) << path;
     }
     EXPECT_TRUE(WaitForIdleManager());
 }
@@ -152,8 +152,8 @@ TEST_F(CrawlSiteJobTest, OtherHostsAreRefusedUnlessTheCrawlWanders) {
         start.ClearRequests();
         OwnedJob<CrawlSiteJob> crawl = MakeCrawl(startUrl, 1, wander);
         ASSERT_TRUE(RunToEnd(*crawl));
-        EXPECT_EQ(start.RequestsFor("/same.htm").size(), 2u) << "wander " << wander;
-        EXPECT_EQ(other.RequestsFor("/away.htm").size(), wander ? 2u : 0u) << "wander " << wander;
+        EXPECT_EQ(start.RequestsFor("/same.htm").size(), 1u) << "wander " << wander;
+        EXPECT_EQ(other.RequestsFor("/away.htm").size(), wander ? 1u : 0u) << "wander " << wander;
         EXPECT_EQ(crawl->GetPagesVisitedCount(), wander ? 3 : 2);
         // A refused URL is not recorded, so it can still be accepted later on a path
         // that allows it.
@@ -184,17 +184,17 @@ TEST_F(CrawlSiteJobTest, AnotherPortOrAnotherHostIsAnotherSite) {
 
     const struct {
         bool wander;
-        size_t otherPortLoads;  // a page is asked for twice: the probe, then the load
+        size_t otherPortLoads;
         size_t otherHostLoads;
-    } cases[] = {{false, 0, 0}, {true, 2, 2}};
+    } cases[] = {{false, 0, 0}, {true, 1, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wander ? "wandering" : "staying on the site");
         start.ClearRequests();
         otherPort.ClearRequests();
         OwnedJob<CrawlSiteJob> crawl = MakeCrawl(start.Url("/start.htm"), 1, c.wander);
         ASSERT_TRUE(RunToEnd(*crawl));
-        EXPECT_EQ(start.RequestsFor("/same.htm").size(), 2u);
-        EXPECT_EQ(start.RequestsFor("/capitals.htm").size(), 2u);
+        EXPECT_EQ(start.RequestsFor("/same.htm").size(), 1u);
+        EXPECT_EQ(start.RequestsFor("/capitals.htm").size(), 1u);
         EXPECT_EQ(otherPort.RequestsFor("/page.htm").size(), c.otherPortLoads);
         EXPECT_EQ(start.RequestsFor("/other-host.htm").size(), c.otherHostLoads);
     }
@@ -234,7 +234,8 @@ TEST_F(CrawlSiteJobTest, AFailedPageCountsAsVisitedAndTheCrawlStillCompletes) {
     ASSERT_TRUE(RunToEnd(*crawl));
     EXPECT_EQ(crawl->GetPagesVisitedCount(), 4);
     EXPECT_EQ(crawl->GetPagesFoundCount(), 4);
-    EXPECT_EQ(server.RequestsFor("/deeper.htm").size(), 2u);
+    EXPECT_EQ(server.RequestsFor("/deeper.htm").size(), 1u);
+    EXPECT_EQ(server.RequestsFor("/dead.htm").size(), 1u) << "a failed load is not asked again";
 }
 
 TEST_F(CrawlSiteJobTest, ARefusedStartUrlCompletesTheCrawlAtOnce) {
@@ -247,8 +248,8 @@ TEST_F(CrawlSiteJobTest, ARefusedStartUrlCompletesTheCrawlAtOnce) {
 }
 
 // A site whose start page links count pages that never come: each response sends its
-// head, then nothing. Each stalled response (the probe's and the load's) holds a server
-// thread.
+// head, then nothing. Each stalled response (the probe's, which the load carries on)
+// holds a server thread.
 class StallingSite {
 public:
     explicit StallingSite(int links) : server_("", Options()) {
@@ -262,10 +263,10 @@ public:
         server_.SetDefaultResponse(slow);
     }
     LocalSiteServer& Server() { return server_; }
-    // Waits until pages have been asked for (a probe and a load each) after the start.
+    // Waits until pages have been asked for (once each) after the start.
     bool WaitForLoads(int pages) {
         return WaitUntil(
-            [&] { return server_.Requests().size() >= 2u + 2u * static_cast<size_t>(pages); }, 20s);
+            [&] { return server_.Requests().size() >= 1u + static_cast<size_t>(pages); }, 20s);
     }
 
 private:
@@ -289,7 +290,7 @@ TEST_F(CrawlSiteJobTest, ACancelEndsTheCrawlPromptly) {
     ASSERT_TRUE(WaitForJobEnd(*crawl, 10s)) << "the crawl did not end after the cancel";
     // Pages not yet loading never load; the cancelled ones still count as visited.
     EXPECT_EQ(crawl->GetPagesVisitedCount(), 31);
-    EXPECT_EQ(site.Server().Requests().size(), 2u + 2 * ImageFinderBandBrowserThreads);
+    EXPECT_EQ(site.Server().Requests().size(), 1u + ImageFinderBandBrowserThreads);
     EXPECT_TRUE(WaitForIdleManager());
 }
 
@@ -308,13 +309,13 @@ TEST_F(CrawlSiteJobTest, ACancelStopsNoLoadOfAnotherCrawl) {
     ASSERT_TRUE(site.WaitForLoads(ImageFinderBandBrowserThreads - 1));
     OwnedJob<CrawlSiteJob> other = MakeCrawl(otherSite.Url("/start.htm"), 1);
     Manager().AddJob(other.get());
-    ASSERT_TRUE(WaitUntil([&] { return otherSite.RequestsFor("/start.htm").size() == 2; }, 20s));
+    ASSERT_TRUE(WaitUntil([&] { return otherSite.RequestsFor("/start.htm").size() == 1; }, 20s));
 
     crawl->Cancel();
     ASSERT_TRUE(WaitForJobEnd(*crawl, 10s)) << "the crawl did not end after the cancel";
     ASSERT_TRUE(WaitForJobEnd(*other));
     EXPECT_EQ(other->GetPagesVisitedCount(), 2);
-    EXPECT_EQ(otherSite.RequestsFor("/next.htm").size(), 2u);
+    EXPECT_EQ(otherSite.RequestsFor("/next.htm").size(), 1u);
     EXPECT_TRUE(WaitForIdleManager());
 }
 

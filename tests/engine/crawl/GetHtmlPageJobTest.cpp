@@ -167,8 +167,9 @@ protected:
 };
 
 TEST_F(OneBrowserPageJobTest, AJobStoppedMidLoadLeavesNoReportToTheNextBorrower) {
-    // The stopped job's page arrives while the next borrower is still probing its own
-    // (slower) page, registered with the browser already.
+    // The stopped job's page answers while the job is stopped (its one request has
+    // arrived); the next borrower then probes its own slower page, registered with the
+    // browser already.
     server_.SetBody("/early.htm", "<a href='/early-link.htm'>early</a>");
     server_.SetDelay("/early.htm", 300ms);
     server_.SetDelay("/items.htm", 600ms);
@@ -176,7 +177,7 @@ TEST_F(OneBrowserPageJobTest, AJobStoppedMidLoadLeavesNoReportToTheNextBorrower)
     OwnedJob<GetHtmlPageJob> stopped(new GetHtmlPageJob);
     stopped->SetUrl(server_.Url("/early.htm"));
     Manager().AddJob(stopped.get());
-    ASSERT_TRUE(WaitUntil([&] { return server_.RequestsFor("/early.htm").size() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return server_.RequestsFor("/early.htm").size() == 1; }));
     stopped->Stop();
     OwnedJob<GetHtmlPageJob> next(new GetHtmlPageJob);
     next->SetUrl(server_.Url("/items.htm"));
@@ -253,7 +254,8 @@ TEST_P(PageJobPeriodsTest, AReportedPageEndsItsJobAtOnce) {
 }
 
 TEST_P(PageJobPeriodsTest, AJobStoppedMidLoadEndsOnceItsStoppedLoadIsReported) {
-    // The probe gets the head; the load then waits for a body that never comes.
+    // The probe gets the head; the load carries it on and waits for a body that never
+    // comes.
     LocalSiteResponse stalled;
     stalled.body = "<a href='/next.htm'>next</a>";
     stalled.stallAfterHead = true;
@@ -261,7 +263,7 @@ TEST_P(PageJobPeriodsTest, AJobStoppedMidLoadEndsOnceItsStoppedLoadIsReported) {
     OwnedJob<GetHtmlPageJob> job(new GetHtmlPageJob);
     job->SetUrl(server_.Url("/slow.htm"));
     Manager().AddJob(job.get());
-    ASSERT_TRUE(WaitUntil([&] { return server_.RequestsFor("/slow.htm").size() == 2; }, 30s));
+    ASSERT_TRUE(WaitUntil([&] { return server_.RequestsFor("/slow.htm").size() == 1; }, 30s));
     job->Stop();
     ASSERT_TRUE(WaitForJobEnd(*job, 30s));
     EXPECT_FALSE(job->HasPageModel());

@@ -504,7 +504,8 @@ TEST_F(ExtractionTest, ACancelEndsTheCrawlAndTheViewIsStillWritten) {
     OwnedJob<CrawlSiteImagesJob> job(new CrawlSiteImagesJob);
     job->MakeViewPages(settings, "");
     Manager().AddJob(job.get());
-    ASSERT_TRUE(WaitUntil([&] { return stalling.Requests().size() >= 12; }, 20s));
+    // The start page and the five stalled pages the browsers hold, each asked for once.
+    ASSERT_TRUE(WaitUntil([&] { return stalling.Requests().size() >= 6; }, 20s));
     job->Cancel();
     ASSERT_TRUE(WaitForJobEnd(*job, 15s)) << "the extraction did not end after the cancel";
     EXPECT_EQ(job->GetDownloadedCount(), 1);

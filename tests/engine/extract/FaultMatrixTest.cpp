@@ -241,6 +241,18 @@ const FaultCase kCases[] = {
      },
      [](FaultSite& s) { EXPECT_TRUE(s.site.RequestsFor("/from-secret.htm").empty()); }, 2, nullptr,
      "to-file.htm failed: 0x800C0002"},
+    {"LinksALocalFile", false,
+     [](FaultSite& s) {
+         const std::string page = MakeTestFolder("faults") + "/linked-secret.htm";
+         WriteFileBytes(page, "<html><body><a href='" + s.site.Url("/from-linked.htm") +
+                                  "'>s</a><img src='" + s.site.Url("/from-linked.png") +
+                                  "' width=200 height=200></body></html>");
+         return "FILE://" + page;
+     },
+     [](FaultSite& s) {
+         EXPECT_TRUE(s.site.RequestsFor("/from-linked.htm").empty());
+         EXPECT_TRUE(s.site.RequestsFor("/from-linked.png").empty());
+     }},
     {"OverSizePage", false,
      [](FaultSite& s) {
          std::string body = "<html><body><a href='early.htm'>early</a>";
@@ -290,8 +302,8 @@ const FaultCase kCases[] = {
          s.site.SetBody("/self.htm", page);
          return std::string("self.htm");
      },
-     // Its probe and its load, once.
-     [](FaultSite& s) { EXPECT_LE(s.site.RequestsFor("/self.htm").size(), 2u); }},
+     // Asked for once: the load carries the probe's answer on.
+     [](FaultSite& s) { EXPECT_LE(s.site.RequestsFor("/self.htm").size(), 1u); }},
     {"ThousandsOfDistinctLinks", false,
      [](FaultSite& s) {
          s.site.SetBody("/many.htm", ManyLinks("/distinct", 5000));

@@ -185,7 +185,7 @@ TEST_F(CrawlSiteFilesJobTest, TheSiteListIsCrawledAtTheStartDepthAndOtherHostsAr
         StringArray expected = Urls(other, c.otherPaths);
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(matches, expected) << "depth " << c.depth;
-        EXPECT_EQ(other.RequestsFor("/listed.htm").size(), 2u) << "depth " << c.depth;
+        EXPECT_EQ(other.RequestsFor("/listed.htm").size(), 1u) << "depth " << c.depth;
     }
 }
 

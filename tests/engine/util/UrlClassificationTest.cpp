@@ -149,3 +149,45 @@ TEST(UrlClassificationTest, HostOfUrl) {
     for (const auto& c : cases)
         EXPECT_EQ(HostOfUrl(c.url), c.host) << c.url;
 }
+
+// The one rule for where a page may lead: a local address only from a local one,
+// however the local address is written.
+TEST(UrlClassificationTest, APageFromTheWebLeadsToNoLocalFile) {
+    const UrlCase local[] = {
+        {"file:///home/someone/secret.html", true},
+        {"FILE:///home/someone/secret.html", true},
+        {"  \t\x01 file:///etc/passwd", true},
+        {"fi\tle:///etc/passwd", true},
+        {"fi\r\nLE:/etc/passwd", true},
+        {"file:secret.html", true},
+        {"c:\\secret.html", true},
+        {"C:/secret.html", true},
+        {"c:secret.html", true},
+        {"\\\\server\\share\\x.htm", true},
+        {"/etc/passwd", true},
+        {"http://host/file:///x", false},
+        {"https://host/c:/x", false},
+        {"http://host/", false},
+        {"files://host/x", false},
+        {"filex:/x", false},
+        {"javascript:file:x", false},
+        {"page.htm", false},
+        {"file", false},
+        {"", false},
+    };
+    for (const auto& c : local)
+        EXPECT_EQ(IsLocalAddress(c.url), c.expected) << c.url;
+
+    const std::string web = "http://127.0.0.1:8080/index.htm";
+    const std::string disk = "file:///home/someone/pages/index.htm";
+    for (const auto& c : local) {
+        EXPECT_EQ(PageMayLeadTo(web, c.url), !c.expected) << c.url;
+        EXPECT_TRUE(PageMayLeadTo(disk, c.url)) << c.url;
+        EXPECT_TRUE(PageMayLeadTo("c:\\views\\allImages.htm", c.url)) << c.url;
+    }
+    EXPECT_FALSE(PageMayLeadTo("", "file:///x")) << "a page of no known address is no local one";
+
+    StringArray links{"http://h/a.htm", "file:///x/b.htm", "http://h/c.jpg", "c:\\d.jpg"};
+    KeepLinksPageMayLeadTo(web, links);
+    EXPECT_EQ(links, (StringArray{"http://h/a.htm", "http://h/c.jpg"}));
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/util/UrlCheck.h"
 #include "platform/browser/CWebBrowser2.h"
 #include "platform/browser/HtmlDocument.h"
 #include "platform/browser/PageLoader.h"
@@ -67,15 +68,22 @@ public:
             crawl.OnTimer(static_cast<UINT_PTR>(wParam));
             return 0;
         }
+        if (message == kUrlCheckedMessage) {
+            crawl.OnUrlChecked(reinterpret_cast<const UrlCheckAnswer*>(wParam), lParam);
+            return 0;
+        }
         return DefWindowProc(hwnd, message, wParam, lParam);
     }
 
-    // Serves this thread's messages until condition holds; false after 10 s.
-    static bool ServeUntil(const std::function<bool()>& condition) {
-        return WaitUntil([&] {
-            ServePendingMessages(nullptr);
-            return condition();
-        });
+    // Serves this thread's messages until condition holds; false after timeout.
+    static bool ServeUntil(const std::function<bool()>& condition,
+                           std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        return WaitUntil(
+            [&] {
+                ServePendingMessages(nullptr);
+                return condition();
+            },
+            timeout);
     }
     // Shows a page as a person's navigation would, idle or not, and waits for it.
     bool Show(const std::string& url) {

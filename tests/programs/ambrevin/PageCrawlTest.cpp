@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/util/UrlCheck.h"
 #include "tests/programs/ambrevin/CrawlHost.h"
 #include "tests/support/ExpectedMessageBoxes.h"
 #include "tests/support/LocalSiteServer.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestImages.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "platform/file/FileLayer.h"
+#include "platform/timing/Timing.h"
+#include "platform/window/Window.h"
 
 namespace {
 
@@ -239,3 +249,82 @@ TEST(PageCrawlTitle, ShowsTheModeAndTheCounts) {
 }
 
 }  // namespace
+
+// Extract on a page of 20 links to pages that never answer (the server sends nothing
+// for them until it stops): the checks wait on a worker while the dialog's thread goes
+// on, and Stop ends the crawl at once; a check's answer after Stop is dropped.
+TEST_F(PageCrawlTest, AServerThatNeverAnswersNeverHoldsTheDialogAndStopActsAtOnce) {
+    TimingRecord hanging;
+    hanging.reachabilityProbeTimeoutMs = 60000;
+    ScopedTiming longChecks(hanging);
+    std::string start = "<img src='pic120.bmp'>";
+    for (int i = 0; i < 20; ++i) {
+        const std::string path = "/hang/" + std::to_string(i) + ".html";
+        site.SetStalled(path);
+        start += "<a href='" + path + "'>" + std::to_string(i) + "</a>";
+    }
+    site.SetBody("/start.html", start);
+    CrawlHost host;
+    ASSERT_TRUE(host.Show(Url("/start.html")));
+    // Far under the checks' time: a handler that waited on the server passes it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+
+    host.crawl.StartExtract();
+    EXPECT_TRUE(host.crawl.Running());
+    EXPECT_TRUE(host.crawl.Checking());
+    ASSERT_TRUE(CrawlHost::ServeUntil([&] { return !site.RequestsFor("/hang/0.html").empty(); }));
+    EXPECT_EQ(host.crawl.Title(), "Ambrevin (running) - imgs=1, visited=1, pages=20");
+    host.crawl.StopCrawl();
+    EXPECT_LT(std::chrono::steady_clock::now(), deadline) << "the dialog waited on the server";
+    EXPECT_FALSE(host.crawl.Running());
+    EXPECT_EQ(host.title, "Ambrevin - imgs=1, visited=1, pages=20");
+    EXPECT_EQ(host.enables, (std::vector<bool>{false, true}));
+
+    // The first check's answer, come after Stop, navigates nowhere.
+    auto late = std::make_unique<UrlCheckAnswer>();
+    late->url = Url("/start.html?late");
+    late->reachable = true;
+    const size_t completed = host.completed.size();
+    PostOwnedMessage(host.MessageOwner(), kUrlCheckedMessage, std::move(late), 1);
+    CrawlHost::ServeUntil([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(host.completed.size(), completed);
+    EXPECT_FALSE(host.crawl.Running());
+    EXPECT_EQ(host.crawl.Visited().size(), 1u);
+}
+
+// A served page that links a local file (and shows a local picture) leads the crawl
+// nowhere near it, with "Stay on this site" unticked: the file is not opened, so the
+// addresses in it are never asked for, and no local picture is listed. A crawl of a
+// local page the person opened follows its local links.
+TEST_F(PageCrawlTest, APageFromTheWebLeadsTheCrawlToNoLocalFile) {
+    const std::string folder = MakeTestFolder("planted");
+    const auto local = [&](const std::string& name) { return PathToFileUrl(folder + "/" + name); };
+    ASSERT_TRUE(WriteFileBytes(folder + "/secret.html",
+                               "<a href='" + Url("/leaked.html") + "'>x</a><img src='" +
+                                   Url("/leaked.bmp") + "'><a href='more.html'>more</a>"));
+    ASSERT_TRUE(WriteFileBytes(folder + "/more.html", "<a href='own.jpg'>own</a>"));
+    site.SetBody("/start.html",
+                 "<a href='same.html'>same</a><img src='pic120.bmp'>"
+                 "<a href='" +
+                     local("secret.html") + "'>s</a><a href='" + local("own.jpg") +
+                     "'>p</a><img src='" + local("own.jpg") +
+                     "' width=200 height=200><a href='FILE://" + folder + "/secret.html'>S</a>");
+    site.SetBody("/same.html", "<a href='" + local("more.html") + "'>m</a>");
+    CrawlHost host;
+    ASSERT_TRUE(host.Show(Url("/start.html")));
+    ExpectedMessageBoxes boxes;
+    boxes.Expect(kFinishedMessage);
+    host.crawl.StartExtract();
+    ASSERT_TRUE(host.WaitForIdle());
+    EXPECT_EQ(host.crawl.PageQueue(), Strings{Url("/same.html")});
+    EXPECT_EQ(host.crawl.Found(), Strings{Url("/pic120.bmp")});
+    EXPECT_TRUE(site.RequestsFor("/leaked.html").empty()) << "the local page was read";
+    EXPECT_TRUE(site.RequestsFor("/leaked.bmp").empty());
+
+    boxes.Expect(kFinishedMessage);
+    ASSERT_TRUE(host.Show(local("secret.html")));
+    host.crawl.StartExtract();
+    ASSERT_TRUE(host.WaitForIdle());
+    EXPECT_EQ(host.crawl.PageQueue(), (Strings{Url("/leaked.html"), local("more.html")}));
+    EXPECT_EQ(host.crawl.Found(), (Strings{Url("/pic120.bmp"), local("own.jpg")}));
+}

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "platform/file/FileLayer.h"
@@ -16,6 +18,7 @@
 #include "tests/support/ExpectedMessageBoxes.h"
 #include "tests/support/LocalSiteServer.h"
 #include "tests/support/RawSocketServer.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 
@@ -39,6 +42,39 @@ void ServeSite(LocalSiteServer& server) {
     never.stallAfterHead = true;
     server.SetResponse("/slow", never);
 }
+
+// A page of count links to pages that never answer (the server sends nothing for them
+// until it stops), and a picture.
+std::string PageOfStalledLinks(LocalSiteServer& server, int count) {
+    std::string page = "<html><body><img src='pic.jpg'>";
+    for (int i = 0; i < count; ++i) {
+        const std::string path = "/hang/" + std::to_string(i) + ".htm";
+        server.SetStalled(path);
+        page += "<a href='" + path + "'>" + std::to_string(i) + "</a>";
+    }
+    return page + "</body></html>";
+}
+
+// A local folder with a page that names the server's addresses; a page from the web
+// that links it must never lead anyone there.
+struct PlantedLocalPage {
+    explicit PlantedLocalPage(const LocalSiteServer& server) : folder(MakeTestFolder("planted")) {
+        EXPECT_TRUE(WriteFileBytes(folder + "/secret.html",
+                                   "<html><body><a href='" + server.Url("/leaked.htm") +
+                                       "'>x</a><img src='" + server.Url("/leaked.jpg") +
+                                       "'><a href='more.html'>more</a></body></html>"));
+        EXPECT_TRUE(WriteFileBytes(folder + "/more.html", "<html><body><img src='own.jpg'>"));
+    }
+    std::string Url(const std::string& name) const { return PathToFileUrl(folder + "/" + name); }
+    // Links and pictures a page from the web may not lead to.
+    std::string Links() const {
+        return "<a href='" + Url("secret.html") + "'>s</a><a href='" + Url("own.jpg") +
+               "'>p</a><img src='" + Url("own.jpg") + "'><a href='FILE://" + folder +
+               "/secret.html'>S</a>";
+    }
+
+    std::string folder;
+};
 
 }  // namespace
 
@@ -270,4 +306,76 @@ TEST_F(SolletTest, ClosingWhileSearchingAsksFirst) {
     Start("");
     EXPECT_TRUE(UserInput::PressEscape(dialog->m_hWnd));
     EXPECT_EQ(dialog->GetEndCode(), IDCANCEL);
+}
+
+// The probes of a page's 20 links hang on a server that never answers: the window goes
+// on serving its messages, and "stop" ends the search at once, long before any probe
+// could end.
+TEST_F(SolletTest, AServerThatNeverAnswersNeverHoldsTheWindow) {
+    TimingRecord hanging = ShortLoaderTiming();
+    hanging.reachabilityProbeTimeoutMs = 60000;
+    ScopedTiming longProbes(hanging);
+    LocalSiteServer server;
+    server.SetBody("/", PageOfStalledLinks(server, 20));
+    // Far under the probes' time: a handler that waited on the server passes it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto served = [&](const std::function<bool()>& condition) {
+        const bool held = WaitUntil(
+            [&] {
+                ServePendingMessages(nullptr);
+                return condition();
+            },
+            std::chrono::seconds(20));
+        return held && std::chrono::steady_clock::now() < deadline;
+    };
+
+    Start(server.Url("/"));
+    ASSERT_TRUE(served([&] { return !server.RequestsFor("/hang/0.htm").empty(); }))
+        << "the first link's probe went out, the window serving meanwhile";
+    EXPECT_EQ(dialog->PagesVisited(), 1u);
+    EXPECT_EQ(dialog->Queue().size(), 19u);
+    EXPECT_TRUE(dialog->Searching());
+    ASSERT_TRUE(UserInput::ClickButton(Item(IDC_STOP)));
+    EXPECT_FALSE(dialog->Searching()) << "stop ends the search while the probe hangs";
+    EXPECT_EQ(dialog->FoundImages(), StringArray{server.Url("/pic.jpg")});
+    EXPECT_EQ(dialog->Viewers().size(), 1u) << "stop shows what was found";
+    ASSERT_TRUE(served([&] { return true; }));
+    EXPECT_EQ(server.RequestsFor("/hang/1.htm").size(), 0u) << "no page handed out after stop";
+
+    // Esc while searching asks at once.
+    ASSERT_TRUE(UserInput::ClickButton(Item(IDC_GO)));
+    ASSERT_TRUE(served([&] { return server.RequestsFor("/").size() >= 4; }))
+        << "the second search's probe and load of the start page";
+    ExpectedMessageBoxes boxes;
+    boxes.Expect("Do you wish to close Sollet?", IDYES);
+    EXPECT_TRUE(UserInput::PressEscape(dialog->m_hWnd));
+    EXPECT_EQ(dialog->GetEndCode(), IDCANCEL);
+    EXPECT_LT(std::chrono::steady_clock::now(), deadline);
+}
+
+// A served page that links a local file (pages and pictures, in any case of the
+// scheme) leads the search nowhere near it: the file is not loaded, so the addresses in
+// it are never asked for, and nothing local is listed. Started from a local page, the
+// search follows the local links as the person chose.
+TEST_F(SolletTest, APageFromTheWebLeadsTheSearchToNoLocalFile) {
+    LocalSiteServer server;
+    const PlantedLocalPage planted(server);
+    server.SetBody("/", "<html><body><a href='a.htm'>a</a><img src='web.jpg'>" + planted.Links() +
+                            "</body></html>");
+    server.SetBody("/a.htm", "<html><body>" + planted.Links() + "</body></html>");
+    Start(server.Url("/"));
+    ASSERT_TRUE(WaitForSearchEnd(2));
+    EXPECT_EQ(dialog->PagesVisited(), 2u);
+    EXPECT_EQ(dialog->SeenLinks(), StringArray{server.Url("/a.htm")});
+    EXPECT_EQ(dialog->FoundImages(), StringArray{server.Url("/web.jpg")});
+    EXPECT_TRUE(server.RequestsFor("/leaked.htm").empty()) << "the local page was read";
+    EXPECT_TRUE(server.RequestsFor("/leaked.jpg").empty());
+    dialog->DestroyWindow();
+
+    Start(planted.Url("secret.html"));
+    ASSERT_TRUE(WaitForSearchEnd(3));
+    EXPECT_EQ(dialog->SeenLinks(),
+              (StringArray{server.Url("/leaked.htm"), planted.Url("more.html")}));
+    EXPECT_EQ(dialog->FoundImages(),
+              (StringArray{server.Url("/leaked.jpg"), planted.Url("own.jpg")}));
 }
