@@ -158,7 +158,10 @@ TEST_F(QuilletStoredViewsTest, AStorageFolderGivenAsALinuxPathWorksLikeADrivePat
         linuxStorage + "/127.0.0.1" + std::to_string(site_.Port()) + "/default";
     EXPECT_TRUE(FileIsReadable(view + "/allImages.htm"));
     EXPECT_EQ(host_.GetLocationURL(), PathToFileUrl(view + "/allImages.htm"));
-    EXPECT_FALSE(host_.GetHtmlDocument()->Images().Length() == 0);
+    EXPECT_TRUE(PumpUntil([&] {
+        auto document = host_.GetHtmlDocument();
+        return document && document->ReadyState() == "complete" && document->Images().Length() > 0;
+    })) << FileTextOf(view + "/allImages.htm");
 
     const std::pair<const char*, std::string> links[] = {
         {"#/panel/view/thumbnails", view + "/allThumbs.htm"},
