@@ -185,6 +185,7 @@ TEST_F(QuilletStoredViewsTest, AStorageFolderGivenAsALinuxPathWorksLikeADrivePat
 // and the message names the folder.
 TEST_F(QuilletStoredViewsTest, AnUnwritableStorageFolderIsNamedAndNothingStarts) {
     const std::string blocked = storage_ + "-blocked";
+    CreateDirectory(blocked.substr(0, blocked.rfind('\\')));  // run alone, it is the first
     ASSERT_TRUE(WriteFileBytes(blocked, "a file, not a folder"));
     StoreSetting("storage", blocked + "\\views");
     Browse(site_.Url("/index.htm"));
