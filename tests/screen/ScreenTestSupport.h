@@ -19,6 +19,11 @@ inline bool ScreenForTests() {
 // run cannot pass having sent no input.
 bool ScreenRequired();
 
+// Serves the screen until no top-level window is mapped any more: the windows a test
+// destroyed have left the screen before the next test shows its own. False after
+// timeoutMs.
+bool WaitUntilNoWindowShown(int timeoutMs);
+
 // The PNG file a test's screenshot is saved as, under the build folder.
 std::string ScreenshotPath(const std::string& name);
 
