@@ -4,8 +4,7 @@
 // held another picture before must never match a cached result). Pixels are computed
 // on the calling thread, never by the library's pool of workers: thumbnail jobs run side
 // by side already, and each job's picture stays on its own thread. Its vector code path
-// is off (see PrepareLibrary). The set-up runs once, inside a function-local static, so
-// the first callers on several threads wait for the one that starts the library.
+// is off, and it is started as the library loads (see PrepareLibrary).
 #include "platform/image/WebPicture.h"
 
 #include <vips/vips.h>
@@ -55,6 +54,12 @@ bool PrepareLibrary() {
     }();
     return ready;
 }
+
+// The library starts as this file's library is loaded, before the process starts a
+// thread of its own: its start-up changes the environment, which no other thread may
+// read meanwhile (a thread reading it crashed), and it asks to be started on the main
+// thread. The first picture finds it started.
+[[maybe_unused]] const bool startedAtLoad = PrepareLibrary();
 
 // Leaves the library's error text on the trace channel and clears it.
 void TraceLibraryError(const char* what) {
