@@ -3,10 +3,13 @@
 // here writes through it). Its operation cache is off (a buffer at an address that
 // held another picture before must never match a cached result). Pixels are computed
 // on the calling thread, never by the library's pool of workers: thumbnail jobs run side
-// by side already, and each job's picture stays on its own thread.
+// by side already, and each job's picture stays on its own thread. Its vector code path
+// is off, and it is started as the library loads (see PrepareLibrary).
 #include "platform/image/WebPicture.h"
 
 #include <vips/vips.h>
+// After vips.h, whose types it uses.
+#include <vips/vector.h>
 
 #include <algorithm>
 #include <mutex>
@@ -46,6 +49,10 @@ bool PrepareLibrary() {
         }
         g_log_set_handler("VIPS", static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK), TraceLibraryLog,
                           nullptr);
+        // The library's vector code, compiled at run time, is not safe to release on
+        // several threads at once: pictures released side by side corrupted the heap.
+        // It is off before any picture is made, so every operation takes its C path.
+        vips_vector_set_enabled(FALSE);
         vips_block_untrusted_set(TRUE);
         vips_operation_block_set("VipsForeignLoad", TRUE);
         for (const char* loader : kOpenLoaders)
@@ -56,6 +63,12 @@ bool PrepareLibrary() {
     }();
     return ready;
 }
+
+// The library starts as this file's library is loaded, before the process starts a
+// thread of its own: its start-up changes the environment, which no other thread may
+// read meanwhile (a thread reading it crashed), and it asks to be started on the main
+// thread. The first picture finds it started.
+[[maybe_unused]] const bool startedAtLoad = PrepareLibrary();
 
 // Leaves the library's error text on the trace channel and clears it.
 void TraceLibraryError(const char* what) {

@@ -104,7 +104,7 @@ protected:
             return;
         if (dialog)
             dialog->DestroyWindow();
-        PumpScreenUntil([] { return false; }, 50);
+        EXPECT_TRUE(WaitUntilNoWindowShown(kTimeoutMs)) << "a window is still shown";
     }
     HWND Item(int id) const { return dialog->GetDlgItem(id); }
 

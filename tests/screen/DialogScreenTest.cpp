@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/browser/CHtmlView.h"
 #include "platform/gdi/GdiDrawing.h"
 #include "platform/ui/CommonControls.h"
 #include "platform/ui/Controls.h"
@@ -22,12 +23,15 @@
 #include "platform/window/WindowTree.h"
 #include "tests/screen/RealInput.h"
 #include "tests/screen/ScreenTestSupport.h"
+#include "tests/support/LocalSiteServer.h"
 
 namespace {
 
 constexpr int kOkId = 1;
 constexpr int kNameId = 10;
 constexpr int kAgreeId = 11;
+// How long a page of the local server may take to load and answer a script.
+constexpr int kPageMs = 30000;
 
 // The program's window: counts the clicks of its button.
 class ProgramWindow final : public WindowHandler {
@@ -450,6 +454,69 @@ TEST(DialogScreenTest, AClickedListRowTakesTheNextKeyAndTheListShowsTheProgramsR
     EXPECT_TRUE(RealInput::WaitUntil(
         [&] { return rowText(0) == "second" && rowText(3) == "<none>"; }, 10000))
         << rowText(0) << " " << rowText(3);
+    dialog.DestroyWindow();
+}
+
+// A page shown in a browser view inside a dialog takes Enter, Esc and Tab itself: typed
+// into a text field of the page, they reach the page, and the dialog neither ends nor
+// moves its focus.
+TEST(DialogScreenTest, EnterEscAndTabInAPageInsideADialogStayInThePage) {
+    SKIP_WITHOUT_SCREEN();
+    std::string reason;
+    if (!RealInput::Available(&reason))
+        GTEST_SKIP() << reason;
+    LocalSiteServer site;
+    site.SetBody("/form.htm",
+                 "<html><body style=\"margin:0\">"
+                 "<input id=\"field\" style=\"position:absolute;left:0;top:0;width:200px;"
+                 "height:30px\"><input id=\"next\" style=\"position:absolute;left:0;"
+                 "top:60px\"><script>var keys = [];"
+                 "document.addEventListener('keydown', function (e) { keys.push(e.key); }, "
+                 "true);</script></body></html>");
+    std::string error;
+    const auto dialogTemplate = ParseDialogTemplate(
+        "DIALOG 9 0 0 220 130\nCAPTION \"Page\"\nSTYLE WS_POPUP | WS_CAPTION | WS_SYSMENU\n"
+        "FONT 8 \"MS Sans Serif\"\nBEGIN\nEDITTEXT 20 \"\" 5 5 100 12\n"
+        "DEFPUSHBUTTON 1 \"OK\" 110 110 50 14\nPUSHBUTTON 2 \"Cancel\" 165 110 50 14\nEND\n",
+        &error);
+    ASSERT_TRUE(dialogTemplate) << error;
+    SpaceDialog dialog(*dialogTemplate);
+    ASSERT_TRUE(dialog.Create());
+    const HWND hwnd = dialog.m_hWnd;
+    CHtmlView view;
+    ASSERT_TRUE(view.Create(hwnd, 30));
+    const HWND page = view.GetSafeHwnd();
+    MoveWindow(page, 10, 30, 300, 150, TRUE);
+    ShowWindow(page, SW_SHOW);
+    ShowWindow(hwnd, SW_SHOW);
+    const std::string url = site.Url("/form.htm");
+    ASSERT_TRUE(view.Navigate2(url));
+    ASSERT_TRUE(RealInput::WaitUntil(
+        [&] { return BrowserViewAddress(page) == url && !BrowserViewLoading(page); }, kPageMs))
+        << BrowserViewAddress(page);
+    ASSERT_TRUE(RealInput::WaitUntilShown(page, kPageMs));
+    const auto script = [&](const std::string& code) {
+        std::string result;
+        return RunScriptInBrowserView(page, code, &result, kPageMs) ? result : "<failed>";
+    };
+
+    ASSERT_TRUE(RealInput::Click(page, 100, 15));
+    ASSERT_TRUE(RealInput::WaitUntil([&] { return script("document.activeElement.id") == "field"; },
+                                     kPageMs))
+        << script("document.activeElement.id");
+    ASSERT_EQ(GetFocus(), page) << "the model's focus is the browser view";
+    ASSERT_TRUE(RealInput::TypeText("ab"));
+    for (const RealInput::Key& key : {RealInput::kEnter, RealInput::kEscape, RealInput::kTab})
+        ASSERT_TRUE(RealInput::PressKey(key));
+    EXPECT_TRUE(RealInput::WaitUntil(
+        [&] { return script("keys.join(' ')") == "a b Enter Escape Tab"; }, kPageMs))
+        << script("keys.join(' ')");
+    EXPECT_EQ(script("document.getElementById('field').value"), "ab");
+    EXPECT_EQ(script("document.activeElement.id"), "next") << "Tab moved within the page";
+    EXPECT_TRUE(dialog.clicked.empty()) << "the dialog's buttons were not pressed";
+    EXPECT_TRUE(IsWindow(hwnd) && IsWindowVisible(hwnd)) << "the dialog has not ended";
+    EXPECT_EQ(GetFocus(), page) << "the dialog's focus stayed on the page";
+    view.DestroyWindow();
     dialog.DestroyWindow();
 }
 

@@ -54,6 +54,14 @@ public:
         if (registerServer == nullptr || registerServer() != S_OK)
             ADD_FAILURE() << "Quillet did not register";
     }
+    // Whether the module has no object left (DllCanUnloadNow).
+    bool CanUnload() const {
+        if (module_ == nullptr)
+            return true;
+        auto canUnload =
+            reinterpret_cast<DllCanUnloadNowFunction>(GetLibrarySymbol(module_, "DllCanUnloadNow"));
+        return canUnload != nullptr && canUnload() == S_OK;
+    }
     ~RegisteredQuillet() {
         if (module_ != nullptr)
             FreeSharedLibrary(module_);
@@ -197,7 +205,9 @@ protected:
             return;
         site_.SetDelay(kStalledPicture, std::chrono::milliseconds(0));
         host_.Destroy();
-        PumpScreenUntil([] { return false; }, 50);  // the band's deferred clean-up
+        // The band lets go of its objects once its extraction has ended.
+        EXPECT_TRUE(PumpScreenUntil([&] { return quillet_->CanUnload(); }, kTimeoutMs))
+            << "Quillet's objects are still alive";
         quillet_.reset();
         corvane_.reset();
         store_.reset();

@@ -1,5 +1,8 @@
 #include "tests/screen/RealInput.h"
 
+// Before GDK's X11 header, whose Xlib macros (None) the test framework must not see.
+#include "tests/screen/ScreenTestSupport.h"
+
 #include <gdk/x11/gdkx.h>
 #include <gtk/gtk.h>
 
@@ -168,7 +171,14 @@ bool PrepareClick(GtkWidget* widget, int x, int y) {
 }  // namespace
 
 bool Available(std::string* reason) {
-    return TheDisplay(reason) != nullptr;
+    std::string failure;
+    if (TheDisplay(&failure) != nullptr)
+        return true;
+    if (ScreenRequired())
+        ADD_FAILURE() << failure << " (CI=true: the screen tests must send real input)";
+    if (reason != nullptr)
+        *reason = failure;
+    return false;
 }
 
 std::optional<ScreenRect> WidgetRect(GtkWidget* widget) {

@@ -58,7 +58,8 @@ inline constexpr Key kShiftEnd{0xff57, true};
 inline constexpr Key kSelectAll{'a', false, true};
 
 // Whether input can be sent: an X display that GTK draws on, with the XTEST extension.
-// The reason when not.
+// The reason when not; in CI (ScreenRequired) its absence is also a failure of the
+// running test, which then cannot pass by skipping.
 bool Available(std::string* reason = nullptr);
 
 // Where a widget is on the X screen (its allocation), once it is mapped and has a size.

@@ -1,5 +1,5 @@
 // What the screen tests share: the screen started once for the test program (the tests
-// skip without a display), and where screenshots go.
+// skip without a display, or fail in CI), and where screenshots go.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,11 +14,24 @@ inline bool ScreenForTests() {
     return started;
 }
 
+// Whether the run insists on the screen and real input: in CI (CI=true) a screen test
+// that finds no display, or no XTEST, fails where it would skip elsewhere, so a screen
+// run cannot pass having sent no input.
+bool ScreenRequired();
+
+// Serves the screen until no top-level window is mapped any more: the windows a test
+// destroyed have left the screen before the next test shows its own. False after
+// timeoutMs.
+bool WaitUntilNoWindowShown(int timeoutMs);
+
 // The PNG file a test's screenshot is saved as, under the build folder.
 std::string ScreenshotPath(const std::string& name);
 
 #define SKIP_WITHOUT_SCREEN()                                    \
     do {                                                         \
-        if (!ScreenForTests())                                   \
+        if (!ScreenForTests()) {                                 \
+            if (ScreenRequired())                                \
+                GTEST_FAIL() << "no display (CI=true)";          \
             GTEST_SKIP() << "no display: run under xvfb-run -a"; \
+        }                                                        \
     } while (false)

@@ -311,7 +311,8 @@ TEST_F(DialogTest, TabAndShiftTabMoveTheFocusInTemplateOrder) {
 }
 
 // Space on the focused button: held it is drawn pushed, let go it clicks; the dialog's
-// key does both. A button that loses the focus while Space is held comes up unclicked.
+// key does both. A button that loses the focus while Space is held comes up unclicked;
+// a disabled one is neither pushed nor clicked.
 TEST_F(DialogTest, SpaceClicksTheFocusedButton) {
     EveryControlDialog dialog;
     ASSERT_TRUE(dialog.Create());
@@ -357,6 +358,23 @@ TEST_F(DialogTest, SpaceClicksTheFocusedButton) {
     UserInput::ReleaseSpace(drawn);
     EXPECT_FALSE(Saw(dialog, 240, BN_CLICKED));
     EXPECT_FALSE(UserInput::PressSpace(drawn)) << "not the focus";
+
+    // A disabled button holding the focus: Space, the person's or the dialog's, neither
+    // draws it pushed nor clicks it.
+    for (const Case& c : {Case{cancel, IDCANCEL}, Case{drawn, 240}, Case{check, 202}}) {
+        ShowWindow(hwnd, SW_SHOW);
+        dialog.commands.clear();
+        SetFocus(c.button);
+        EnableWindow(c.button, FALSE);
+        EXPECT_FALSE(UserInput::PressSpace(c.button)) << c.id;
+        SetFocus(c.button);
+        DialogKey(hwnd, VK_SPACE);
+        SendMessage(c.button, WM_KEYDOWN, VK_SPACE, 0);
+        EXPECT_FALSE(SendMessage(c.button, BM_GETSTATE, 0, 0) & BST_PUSHED) << c.id;
+        SendMessage(c.button, WM_KEYUP, VK_SPACE, 0);
+        EXPECT_FALSE(Saw(dialog, c.id, BN_CLICKED)) << c.id;
+        EnableWindow(c.button, TRUE);
+    }
 }
 
 // A size message the dialog posts to itself while it starts (to lay itself out once) is

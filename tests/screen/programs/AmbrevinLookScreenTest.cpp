@@ -89,7 +89,7 @@ TEST(AmbrevinLookScreenTest, EveryTextShowsWholeAndTheIconIsTheWindowsAndTheAbou
     ASSERT_TRUE(SaveWindowScreenshot(about.m_hWnd, ScreenshotPath("ambrevin-about")));
     about.DestroyWindow();
     dialog->DestroyWindow();
-    PumpScreenUntil([] { return false; }, 50);
+    EXPECT_TRUE(WaitUntilNoWindowShown(10000)) << "a window is still shown";
 }
 
 }  // namespace
