@@ -4,7 +4,7 @@
 // held another picture before must never match a cached result). Pixels are computed
 // on the calling thread, never by the library's pool of workers: thumbnail jobs run side
 // by side already, and each job's picture stays on its own thread. Its vector code path
-// is off, and it is started as the library loads (see PrepareLibrary).
+// is off (see PrepareLibrary).
 #include "platform/image/WebPicture.h"
 
 #include <vips/vips.h>
@@ -30,9 +30,10 @@ constexpr const char* kOpenLoaders[] = {"VipsForeignLoadJpeg", "VipsForeignLoadP
 // The library loads optional decoder modules (more picture kinds, documents: all of
 // them blocked below) from below the folder that VIPSHOME names, or its own; loaded, they
 // cost the process about 7 MB. VIPSHOME names a folder that cannot exist, so none is
-// loaded. Set once as this library is loaded, before any thread of the process runs (the
-// library would otherwise set VIPSHOME itself as it starts, with other threads running).
-// Programs that this process starts inherit it.
+// loaded. Set once as this library is loaded, before any thread of the process runs: the
+// library, started by the first picture on whichever thread, would otherwise set VIPSHOME
+// itself, changing the environment while other threads read it (a thread reading it
+// crashed). Programs that this process starts inherit it.
 [[maybe_unused]] const bool decoderModulesOff =
     g_setenv("VIPSHOME", "/proc/self/no-picture-modules", TRUE) != FALSE;
 
@@ -63,12 +64,6 @@ bool PrepareLibrary() {
     }();
     return ready;
 }
-
-// The library starts as this file's library is loaded, before the process starts a
-// thread of its own: its start-up changes the environment, which no other thread may
-// read meanwhile (a thread reading it crashed), and it asks to be started on the main
-// thread. The first picture finds it started.
-[[maybe_unused]] const bool startedAtLoad = PrepareLibrary();
 
 // Leaves the library's error text on the trace channel and clears it.
 void TraceLibraryError(const char* what) {
