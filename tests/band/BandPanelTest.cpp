@@ -7,10 +7,12 @@
 #include <string>
 
 #include "band/HtmlPanelView.h"
+#include "engine/util/FileHelpers.h"
 #include "platform/com/ServerExports.h"
 #include "platform/module/SharedLibrary.h"
 #include "tests/band/BandHostFixture.h"
 #include "tests/band/quillet/QuilletFixture.h"
+#include "tests/support/Wait.h"
 
 using namespace std::chrono_literals;
 
@@ -24,25 +26,35 @@ struct BandUnderTest {
     const char* mainPage;
     const char* progressPage;
     const char* crawlText;  // the status of the crawl, every other refresh
+    // The list bands' list page, and their two statuses by turns once it is being built.
+    const char* listPage;
+    const char* finishText;
+    const char* buildText;
 };
 
 const BandUnderTest kBands[] = {
     {"Brisquel", QUILLET_MODULE_PATH, kQuilletClassId, "Software\\Morvelle\\Brisquel", "/214",
-     "/215", " - finding images..."},
+     "/215", " - finding images...", nullptr, nullptr, nullptr},
     {"Ferncastle",
      DOVETINE_MODULE_PATH,
      {0x7F0EA224, 0x395B, 0x4E44, {0x97, 0x65, 0x79, 0x25, 0x8A, 0xE5, 0xF4, 0xA0}},
      "Software\\Morvelle\\Ferncastle",
      "/222",
      "/217",
-     " - collecting links..."},
+     " - collecting links...",
+     "allFiles.htm",
+     " - working...",
+     " - building views..."},
     {"Harrowby",
      HARROWBY_MODULE_PATH,
      {0xFF1D8FCB, 0x4F52, 0x4D19, {0x95, 0xCC, 0xCD, 0x02, 0x9C, 0x32, 0x2B, 0x70}},
      "Software\\Morvelle\\Harrowby",
      "/216",
      "/217",
-     " - collecting links..."},
+     " - collecting links...",
+     "allMP3s.htm",
+     " - finishing...",
+     " - validating & building..."},
 };
 
 const char* const kProgressFields[] = {"url",        "images", "pagesvisited",
@@ -188,6 +200,54 @@ TEST_P(BandPanelTest, StopDumpChangesNothingAndThePanelsStopMessageEndsTheJob) {
     EXPECT_TRUE(PumpUntil([&] { return CanUnloadNow(band_.modulePath) == S_OK; }, 60s))
         << band_.name;
 }
+
+TEST_P(BandPanelTest, StopSaysStoppingUntilTheJobsEndIsServed) {
+    StartHeldExtraction();
+    const std::set<std::string> wanted = {" - working...", band_.crawlText};
+    ASSERT_EQ(StatusTextsUntil(wanted), wanted) << band_.name;
+    // The stop ends the held page at once, so the status lasts only until the job's end
+    // is served: the panel's next two refreshes are sent before any message is.
+    ASSERT_EQ(Click("#/working/stop"), S_OK);
+    std::string ticks;
+    for (int tick = 0; tick < 2; ++tick) {
+        SendMessage(panelWindow_, WM_TIMER, PanelProgressTimerId, 0);
+        ticks += Field("percent") + "\n";
+    }
+    EXPECT_NE(ticks.find(" - stopping...\n"), std::string::npos) << band_.name << ": " << ticks;
+    EXPECT_EQ(ticks.find(" - working..."), std::string::npos) << band_.name << ": " << ticks;
+    site_.SetDelay("/held.htm", 0ms);
+    EXPECT_TRUE(PumpUntil([&] { return PanelShows(band_.mainPage); }, 60s))
+        << band_.name << ": " << panel_->GetLocationURL();
+}
+
+// The list bands' last step, the writing of the list page, is too short to catch by
+// refreshes: the test stops serving the panel's messages before the held page is let
+// go, so the job's end waits for it, and refreshes the page itself once the list is
+// written.
+class ListBandPanelTest : public BandPanelTest {};
+
+TEST_P(ListBandPanelTest, WhileTheListIsWrittenTheProgressPageSaysSo) {
+    StartHeldExtraction();
+    const std::string list = ViewFolder() + "\\" + band_.listPage;
+    ASSERT_FALSE(FileExists(list)) << list;
+    site_.SetDelay("/held.htm", 0ms);
+    // Waits without serving the panel's messages.
+    ASSERT_TRUE(WaitUntil([&] { return FileExists(list); }, 60s)) << band_.name << ": no " << list;
+    std::set<std::string> seen;
+    for (int tick = 0; tick < 2; ++tick) {
+        SendMessage(panelWindow_, WM_TIMER, PanelProgressTimerId, 0);
+        const std::string percent = Field("percent");
+        const size_t dash = percent.find(" - ");
+        if (dash != std::string::npos)
+            seen.insert(percent.substr(dash));
+    }
+    EXPECT_EQ(seen, (std::set<std::string>{band_.finishText, band_.buildText})) << band_.name;
+    EXPECT_TRUE(PumpUntil([&] { return PanelShows(band_.mainPage); }, 60s))
+        << band_.name << ": " << panel_->GetLocationURL();
+}
+
+INSTANTIATE_TEST_SUITE_P(ListBands, ListBandPanelTest, ::testing::Values(&kBands[1], &kBands[2]),
+                         [](const auto& info) { return std::string(info.param->name); });
 
 INSTANTIATE_TEST_SUITE_P(Bands, BandPanelTest,
                          ::testing::Values(&kBands[0], &kBands[1], &kBands[2]),

@@ -2,6 +2,8 @@
 // body scroll threshold.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/text/Text.h"
 #include "tests/band/lists/ListBandFixture.h"
 #include "tests/support/FolderTree.h"
@@ -66,6 +68,66 @@ TEST_F(Mp3BandTest, MP3LinksOfEveryPageAreListedOnceAndTheFormIsSaved) {
     EXPECT_EQ(FileNamesIn(ViewFolder()), (std::vector<std::string>{"allMP3s.htm", "site.url"}));
     EXPECT_EQ(StoredSetting("depth"), "1");
     EXPECT_EQ(StoredSetting("sites"), "<none>");
+}
+
+// The band's pool lends each hidden browser to one page at a time, and a browser waits
+// for its page's answer: with every page below the start page held by the site, the
+// pages asked for at once are as many as the pool lends, up to the page jobs the crawl
+// keeps. An extraction's own pool (20) asks for more than a rebuild's (10) would.
+class Mp3BandPoolTest : public Mp3BandTest {
+protected:
+    Mp3BandPoolTest() : held_(HeldPagesTiming()), heldSite_("", SiteServingAll()) {}
+    void TearDown() override {
+        heldSite_.Stop();
+        Mp3BandTest::TearDown();
+    }
+
+    ScopedTiming held_;
+    LocalSiteServer heldSite_;
+
+private:
+    // A held page holds its browser however slowly the test runs: only the test lets
+    // it go.
+    static TimingRecord HeldPagesTiming() {
+        TimingRecord timing = BandTestTiming();
+        timing.reachabilityProbeTimeoutMs = 600000;
+        timing.pageLoadGuardMs = 600000;
+        timing.fetchLowSpeedTimeoutMs = 600000;
+        timing.fetchTransferTimeoutMs = 600000;
+        return timing;
+    }
+    // Every request is served at once, held or not.
+    static LocalSiteServerOptions SiteServingAll() {
+        LocalSiteServerOptions options;
+        options.workerThreads = 40;
+        return options;
+    }
+};
+
+TEST_F(Mp3BandPoolTest, AnExtractionsOwnPoolLoadsMoreThanTenPagesAtOnce) {
+    std::string start = "<html><body>";
+    for (int i = 0; i < 15; ++i) {
+        const std::string page = "/p" + std::to_string(i) + ".htm";
+        heldSite_.SetBody(page, "<html><body>" + page + "</body></html>");
+        heldSite_.SetStalled(page);
+        start += "<a href='" + page + "'>" + page + "</a> ";
+    }
+    heldSite_.SetBody("/start.htm", start + "</body></html>");
+    const auto asked = [&] {
+        std::set<std::string> pages;
+        for (const LocalSiteRequest& request : heldSite_.Requests())
+            pages.insert(request.path);
+        return pages.size() - 1;  // the start page
+    };
+    Browse(heldSite_.Url("/start.htm"));
+    OpenBand();
+    ASSERT_EQ(Type("depth", "1"), S_OK);
+    ASSERT_EQ(Click("#/panel/extract"), S_OK);
+    EXPECT_TRUE(PumpUntil([&] { return asked() > 10; }, 60s)) << asked() << " pages at once";
+    for (int i = 0; i < 15; ++i)
+        heldSite_.SetDelay("/p" + std::to_string(i) + ".htm", 0ms);
+    EXPECT_TRUE(PumpUntil([&] { return PanelShows(band_.mainPage); }, 60s))
+        << panel_->GetLocationURL();
 }
 
 // The main page's body scrolls up to 350 pixels of panel height, in both list bands.
