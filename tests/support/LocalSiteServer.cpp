@@ -1,6 +1,7 @@
 #include "tests/support/LocalSiteServer.h"
 
 #include <httplib.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <zlib.h>
 
@@ -18,6 +19,34 @@ struct LocalSiteServer::Impl {
 };
 
 namespace {
+
+// The HTTP library listens with a queue of 5 connections not yet accepted; a client that
+// opens a few dozen at once (ten pictures at a time in each of five jobs) then has most
+// of its connects dropped, each retried only after a second, where a web server's queue
+// takes them all. The queue of the server's listening socket, found by its port, is
+// widened to the system's usual size (listen on a listening socket only resizes it).
+void WidenListenQueue(int port) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+        int fd = -1;
+        try {
+            fd = std::stoi(entry.path().filename().string());
+        } catch (const std::exception&) {
+            continue;
+        }
+        int accepting = 0;
+        socklen_t length = sizeof accepting;
+        if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &accepting, &length) != 0 || !accepting)
+            continue;
+        sockaddr_in address{};
+        socklen_t addressLength = sizeof address;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressLength) == 0 &&
+            address.sin_family == AF_INET && ntohs(address.sin_port) == port) {
+            listen(fd, SOMAXCONN);
+            return;
+        }
+    }
+}
 
 std::string ContentTypeOf(const std::string& path) {
     static const std::pair<const char*, const char*> types[] = {
@@ -220,6 +249,7 @@ LocalSiteServer::LocalSiteServer(std::string fixtureFolder, LocalSiteServerOptio
         throw std::runtime_error("LocalSiteServer: cannot bind to 127.0.0.1" +
                                  (options.port ? ":" + std::to_string(options.port) : ""));
     }
+    WidenListenQueue(port_);
     thread_ = std::thread([this] { impl_->server.listen_after_bind(); });
     if (!WaitUntil([this] { return impl_->server.is_running(); }, std::chrono::seconds(10))) {
         Stop();
