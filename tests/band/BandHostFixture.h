@@ -100,6 +100,16 @@ protected:
     }
 };
 
+// The visible top-level window with that caption, null when there is none.
+inline HWND FindDialog(const std::string& caption) {
+    for (HWND window = GetTopWindow(nullptr); window != nullptr;
+         window = GetWindow(window, GW_HWNDNEXT)) {
+        if (GetWindowText(window) == caption && IsWindowVisible(window))
+            return window;
+    }
+    return nullptr;
+}
+
 class BandHostTest : public ::testing::Test {
 protected:
     // The band of that module, class id and settings key (below HKEY_CURRENT_USER); its

@@ -97,7 +97,8 @@ bool FixtureFile(const std::string& folder, const std::string& path, std::string
     return true;
 }
 
-// body as a gzip stream.
+}  // namespace
+
 std::string Gzip(const std::string& body) {
     z_stream stream{};
     deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
@@ -111,8 +112,6 @@ std::string Gzip(const std::string& body) {
     deflateEnd(&stream);
     return out;
 }
-
-}  // namespace
 
 std::string LocalSiteRequest::Header(std::string_view name) const {
     for (const auto& [key, value] : headers) {

@@ -28,6 +28,9 @@ struct LocalSiteRequest {
     std::string Header(std::string_view name) const;
 };
 
+// body as one gzip stream, as the server sends a response marked gzip.
+std::string Gzip(const std::string& body);
+
 struct LocalSiteResponse {
     int status = 200;
     std::string body;

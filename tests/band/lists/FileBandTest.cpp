@@ -19,15 +19,6 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-HWND FindDialog(const std::string& caption) {
-    for (HWND window = GetTopWindow(nullptr); window != nullptr;
-         window = GetWindow(window, GW_HWNDNEXT)) {
-        if (GetWindowText(window) == caption && IsWindowVisible(window))
-            return window;
-    }
-    return nullptr;
-}
-
 std::string ClassesRootValue(const std::string& keyName) {
     HKEY key = nullptr;
     if (RegOpenKeyEx(HKEY_CLASSES_ROOT, keyName, 0, KEY_READ, &key) != ERROR_SUCCESS)

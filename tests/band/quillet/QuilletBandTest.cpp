@@ -25,16 +25,6 @@ std::string BaseOfName(const std::string& name) {
     return name.substr(0, name.rfind('.'));
 }
 
-// The visible top-level window with that caption, null when there is none.
-HWND FindDialog(const std::string& caption) {
-    for (HWND window = GetTopWindow(nullptr); window != nullptr;
-         window = GetWindow(window, GW_HWNDNEXT)) {
-        if (GetWindowText(window) == caption && IsWindowVisible(window))
-            return window;
-    }
-    return nullptr;
-}
-
 // A folder picker that answers with one folder.
 class ScriptedFolders final : public DialogService {
 public:

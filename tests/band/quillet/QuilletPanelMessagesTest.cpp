@@ -25,16 +25,6 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-// The visible top-level window with that caption, null when there is none.
-HWND FindDialog(const std::string& caption) {
-    for (HWND window = GetTopWindow(nullptr); window != nullptr;
-         window = GetWindow(window, GW_HWNDNEXT)) {
-        if (GetWindowText(window) == caption && IsWindowVisible(window))
-            return window;
-    }
-    return nullptr;
-}
-
 // A picture of our own for a route of the site.
 std::string PictureBytes() {
     std::string bytes;

@@ -18,16 +18,6 @@ using namespace UserInput;
 
 namespace {
 
-// The visible top-level window with that caption, null when there is none.
-HWND FindDialog(const std::string& caption) {
-    for (HWND window = GetTopWindow(nullptr); window != nullptr;
-         window = GetWindow(window, GW_HWNDNEXT)) {
-        if (GetWindowText(window) == caption && IsWindowVisible(window))
-            return window;
-    }
-    return nullptr;
-}
-
 class QuilletStoredViewsTest : public QuilletTest {
 protected:
     void SetUp() override {
