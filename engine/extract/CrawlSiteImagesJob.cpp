@@ -400,18 +400,18 @@ void CrawlSiteImagesJob::CollectItems(GetHtmlPageJob*, PageItems& items) {
 
 StringArray CrawlSiteImagesJob::JudgeDownloadedSizes(const DownloadImagesJob& download) const {
     StringArray kept;
-    for (const std::string& path : download.GetPaths()) {
+    const StringArray& paths = download.GetPaths();
+    const std::vector<DownloadImagesJob::PictureSize>& sizes = download.GetSizes();
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
         bool judged = false;
         {
             std::lock_guard<std::mutex> items(itemsMutex_);
             judged = judgedNames_.Contains(BaseOfPath(path));
         }
-        std::string bytes;
-        int width = 0;
-        int height = 0;
-        if (judged && ReadFileBytes(path, &bytes) && ReadImageSize(bytes, &width, &height) &&
-            ((settings_.minWidth >= 1 && width < settings_.minWidth) ||
-             (settings_.minHeight > 0 && height < settings_.minHeight))) {
+        if (judged && i < sizes.size() &&
+            ((settings_.minWidth >= 1 && sizes[i].width < settings_.minWidth) ||
+             (settings_.minHeight > 0 && sizes[i].height < settings_.minHeight))) {
             DeleteFile(path);
             continue;
         }

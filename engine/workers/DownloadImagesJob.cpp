@@ -57,25 +57,27 @@ void DownloadImagesJob::Run() {
     // Each picture takes its name as soon as it is whole, so a stopped batch keeps those
     // that arrived; the paths follow the URLs' order.
     std::vector<bool> placed(requests.size(), false);
+    std::vector<PictureSize> sizes(requests.size());
     URLDownloadToFiles(requests, options, TransfersAtOnce, [&](const DownloadRequest& request) {
         const size_t i = static_cast<size_t>(&request - requests.data());
-        placed[i] = request.result == S_OK && PlacePicture(request.url, request.path, targets[i]);
+        placed[i] = request.result == S_OK &&
+                    PlacePicture(request.url, request.path, targets[i], &sizes[i]);
         DeleteFile(request.path);  // when it was not placed
     });
     for (size_t i = 0; i < requests.size(); ++i) {
-        if (placed[i])
+        if (placed[i]) {
             paths_.push_back(targets[i]);
-        else
+            sizes_.push_back(sizes[i]);
+        } else {
             DeleteFile(requests[i].path);  // never begun
+        }
     }
 }
 
 bool DownloadImagesJob::PlacePicture(const std::string& url, const std::string& temporary,
-                                     const std::string& path) {
+                                     const std::string& path, PictureSize* size) {
     std::string bytes;
-    int width = 0;
-    int height = 0;
-    if (!ReadFileBytes(temporary, &bytes) || !ReadImageSize(bytes, &width, &height)) {
+    if (!ReadFileBytes(temporary, &bytes) || !ReadImageSize(bytes, &size->width, &size->height)) {
         Trace("jobs", "DownloadImagesJob: %s is no picture: not kept", url.c_str());
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/jobs/Job.h"
 #include "platform/net/UrlDownload.h"
@@ -30,6 +31,12 @@ public:
     // failed or was stopped, whose bytes are no picture, or whose name was refused, has
     // none. Read after WM_JOB_FINISHED.
     const StringArray& GetPaths() const { return paths_; }
+    // The width and height read from each stored picture, in the order of GetPaths.
+    struct PictureSize {
+        int width = 0;
+        int height = 0;
+    };
+    const std::vector<PictureSize>& GetSizes() const { return sizes_; }
 
     // The cancelled flag, and the running downloads end at once: the pictures stored so
     // far are kept. Any thread; waits for nothing.
@@ -58,15 +65,16 @@ protected:
     void OnStop() override;
 
 private:
-    // Gives the whole download at temporary its path when its bytes are a picture; whether
-    // it did.
+    // Gives the whole download at temporary its path when its bytes are a picture, whose
+    // size it leaves in size; whether it did.
     static bool PlacePicture(const std::string& url, const std::string& temporary,
-                             const std::string& path);
+                             const std::string& path, PictureSize* size);
 
     bool passPathsToParent_ = false;
     StringArray urls_;
     StringArray names_;
     std::string folder_;
     StringArray paths_;
+    std::vector<PictureSize> sizes_;
     DownloadCancel cancel_;
 };
