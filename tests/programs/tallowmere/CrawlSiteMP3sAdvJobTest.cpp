@@ -195,9 +195,11 @@ TEST_F(CrawlSiteMP3sAdvJobTest, AProbeThatWaitsHoldsUpNoPageAndLinksKeepTheirOrd
     site.SetBody("/start.htm", "<a href='/held.mp3'>held</a><a href='/next.htm'>next</a>");
     site.SetBody("/next.htm", "<a href='/later.mp3'>later</a>");
     OwnedJob<CrawlSiteMP3sAdvJob> job = StartCrawl(site.Url("/start.htm"));
-    ASSERT_TRUE(WaitUntil([&] { return job->GetPagesVisitedCount() == 2; }, 20s))
+    // The probe runs on a thread of its own and may reach the server after the next page.
+    ASSERT_TRUE(WaitUntil(
+        [&] { return job->GetPagesVisitedCount() == 2 && !site.RequestsFor("/held.mp3").empty(); },
+        20s))
         << "the next page waited for the probe";
-    EXPECT_FALSE(site.RequestsFor("/held.mp3").empty());
     EXPECT_TRUE(window_.Found().empty());
     EXPECT_FALSE(job->IsFinished());
     site.SetDelay("/held.mp3", 0ms);

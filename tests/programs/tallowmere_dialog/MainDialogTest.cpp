@@ -723,12 +723,17 @@ TEST(Mp3FinderAppTest, ClosingDuringDownloadsEndsThemAndLeavesNoPartialFile) {
 // window goes never start, and the program still ends.
 TEST(Mp3FinderAppTest, ClosingWithPagesAndDownloadsStillQueuedEnds) {
     ScopedTiming timing(DialogTiming());
-    LocalSiteServer site("", [] {
+    const int songs = SiteMp3FinderJobLimit + 5;
+    const int heldPages = 16;
+    // A held answer keeps its server thread after the client has gone, so there is one
+    // for every request the run can make: each song's probe and download, each held page
+    // and the two start pages. With fewer, a late probe found no thread and waited out
+    // its time-out, one after another.
+    LocalSiteServer site("", [&] {
         LocalSiteServerOptions options;
-        options.workerThreads = 2 * SiteMp3FinderJobLimit;
+        options.workerThreads = 2 * songs + 2 * heldPages + 2;
         return options;
     }());
-    const int songs = SiteMp3FinderJobLimit + 5;
     LocalSiteResponse half;
     half.body = std::string(8 * 1024, 'm');
     half.contentType = "audio/mpeg";
@@ -742,7 +747,7 @@ TEST(Mp3FinderAppTest, ClosingWithPagesAndDownloadsStillQueuedEnds) {
         pages[i % 2] += "<a href='" + path + "'>s</a>";
     }
     for (int s = 0; s < 2; ++s) {
-        for (int i = 0; i < 16; ++i) {
+        for (int i = 0; i < heldPages; ++i) {
             const std::string held = "/" + std::to_string(s) + "/held" + std::to_string(i) + ".htm";
             site.SetStalled(held);
             pages[s] += "<a href='" + held + "'>h</a>";
