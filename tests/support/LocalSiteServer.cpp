@@ -121,6 +121,22 @@ std::string LocalSiteRequest::Header(std::string_view name) const {
     return "";
 }
 
+// A held answer keeps its server thread until the server stops or the client goes (a
+// probe that read the head, a download given up), so that abandoned holds do not use up
+// the threads that later requests need.
+void LocalSiteServer::HoldWhileClientStays(httplib::DataSink& sink) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (!stopping_) {
+        if (wake_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_; }))
+            return;
+        lock.unlock();
+        const bool stays = sink.is_writable();
+        lock.lock();
+        if (!stays)
+            return;
+    }
+}
+
 LocalSiteServer::LocalSiteServer(std::string fixtureFolder, LocalSiteServerOptions options)
     : fixtureFolder_(std::move(fixtureFolder)),
       defaultDelay_(options.delay),
@@ -177,16 +193,14 @@ LocalSiteServer::LocalSiteServer(std::string fixtureFolder, LocalSiteServerOptio
                         sink.write(body->data(), body->size() / 2);
                         return true;
                     }
-                    std::unique_lock<std::mutex> lock(mutex_);
-                    wake_.wait(lock, [this] { return stopping_; });
+                    HoldWhileClientStays(sink);
                     return false;
                 });
         } else if (reply.stallAfterHead) {
             const size_t length = std::max<size_t>(reply.body.size(), 1);
             response.set_content_provider(length, reply.contentType,
-                                          [this](size_t, size_t, httplib::DataSink&) {
-                                              std::unique_lock<std::mutex> lock(mutex_);
-                                              wake_.wait(lock, [this] { return stopping_; });
+                                          [this](size_t, size_t, httplib::DataSink& sink) {
+                                              HoldWhileClientStays(sink);
                                               return false;
                                           });
         } else if (reply.dropMidBody) {

@@ -17,6 +17,10 @@
 #include <utility>
 #include <vector>
 
+namespace httplib {
+class DataSink;
+}
+
 struct LocalSiteRequest {
     std::string method;
     std::string path;    // decoded, without the query
@@ -38,10 +42,11 @@ struct LocalSiteResponse {
     std::vector<std::pair<std::string, std::string>> headers;
     // Sends the head with the whole body's length, then half the body, then closes.
     bool dropMidBody = false;
-    // Sends the head with the whole body's length, then nothing until the server stops.
+    // Sends the head with the whole body's length, then nothing until the server stops
+    // or the client goes.
     bool stallAfterHead = false;
     // Sends the head with the whole body's length and half the body, then nothing until
-    // the server stops.
+    // the server stops or the client goes.
     bool stallMidBody = false;
     // Sends the body gzip-compressed, with "Content-Encoding: gzip".
     bool gzip = false;
@@ -116,6 +121,7 @@ private:
     bool Serve(const LocalSiteRequest& request, LocalSiteResponse* response);
     bool ServeFixtureFile(const LocalSiteRequest& request, LocalSiteResponse* response) const;
     void Wait(const std::string& path);
+    void HoldWhileClientStays(httplib::DataSink& sink);
 
     std::string fixtureFolder_;
     const std::chrono::milliseconds defaultDelay_;

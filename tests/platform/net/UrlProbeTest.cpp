@@ -44,6 +44,21 @@ TEST(UrlProbeTest, BodyIsNeverWaitedFor) {
     EXPECT_TRUE(ProbeUrl(server.Url("/big.bin"), kProductTimeout));
 }
 
+TEST(UrlProbeTest, AProbeLetsGoOfItsConnectionOnceTheHeadHasCome) {
+    // A server with one thread, holding its answers after the head: each probe must close
+    // its connection for the next to be answered at all.
+    LocalSiteServerOptions options;
+    options.workerThreads = 1;
+    LocalSiteServer server("", options);
+    LocalSiteResponse held;
+    held.body = std::string(1 << 16, 'x');
+    held.stallMidBody = true;
+    for (const char* path : {"/one.mp3", "/two.mp3", "/three.mp3"})
+        server.SetResponse(path, held);
+    for (const char* path : {"/one.mp3", "/two.mp3", "/three.mp3"})
+        EXPECT_TRUE(ProbeUrl(server.Url(path), kProductTimeout)) << path;
+}
+
 TEST(UrlProbeTest, ClosedPortIsUnreachable) {
     std::string url;
     {
