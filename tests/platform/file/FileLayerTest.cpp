@@ -459,9 +459,11 @@ TEST(FileLayerTest, LinksBelowADriveAreNeverFollowed) {
     const std::string outside = MakeTestFolder("outside");
     ASSERT_TRUE(WriteFileBytes(outside + "/keep.png", "theirs"));
     ASSERT_TRUE(CreateDirectory(outside + "/sub"));
-    ASSERT_TRUE(CreateDirectory("c:"));
-    ASSERT_TRUE(CreateDirectory("c:\\links"));
-    const std::string view = "c:\\links\\view";
+    // Other tests in the same process may have made the drive already.
+    ASSERT_TRUE(CreateDirectory("c:") || FolderExists("c:"));
+    const std::string links = "c:\\" + outside.substr(outside.rfind('/') + 1) + "-links";
+    ASSERT_TRUE(CreateDirectory(links));
+    const std::string view = links + "\\view";
     ASSERT_TRUE(CreateDirectory(view));
     const std::string linuxView = MapToLinuxPath(view);
     ASSERT_EQ(symlink(outside.c_str(), (linuxView + "/images").c_str()), 0);
