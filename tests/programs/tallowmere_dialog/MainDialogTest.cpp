@@ -725,10 +725,10 @@ TEST(Mp3FinderAppTest, ClosingWithPagesAndDownloadsStillQueuedEnds) {
     ScopedTiming timing(DialogTiming());
     const int songs = SiteMp3FinderJobLimit + 5;
     const int heldPages = 16;
-    // A held answer keeps its server thread after the client has gone, so there is one
-    // for every request the run can make: each song's probe and download, each held page
-    // and the two start pages. With fewer, a late probe found no thread and waited out
-    // its time-out, one after another.
+    // A held page or song keeps its server thread while it waits, so there is one for
+    // every request the run can make: each song's probe and download, each held page and
+    // the two start pages. With too few, a late probe finds no thread and waits out its
+    // time-out, one after another.
     LocalSiteServer site("", [&] {
         LocalSiteServerOptions options;
         options.workerThreads = 2 * songs + 2 * heldPages + 2;
