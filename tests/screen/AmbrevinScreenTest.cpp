@@ -201,9 +201,7 @@ TEST_F(AmbrevinScreenTest, TheDialogShowsItsDrawnButtonsAndExtractsALocalPage) {
 // "found images" tab and on "refresh" shows them; "Save List..." writes them (the save
 // chooser is the test's own service); Esc closes the dialog.
 TEST_F(AmbrevinScreenTest, APersonBrowsesExtractsShowsAndSavesWithKeysAndClicks) {
-    std::string reason;
-    if (!RealInput::Available(&reason))
-        GTEST_SKIP() << reason;
+    SKIP_WITHOUT_REAL_INPUT();
     site.SetBody("/other.html", "<html><body><p>Nothing to see</p></body></html>");
     {
         RealInput::MessageBoxAnswers answers({RealInput::kEnter});
@@ -341,9 +339,7 @@ TEST_F(AmbrevinScreenTest, APersonBrowsesExtractsShowsAndSavesWithKeysAndClicks)
 // server stops): the dialog keeps serving while the first link's check hangs, and a
 // click on Stop ends the crawl at once.
 TEST_F(AmbrevinScreenTest, StopActsAtOnceWhileAServerNeverAnswers) {
-    std::string reason;
-    if (!RealInput::Available(&reason))
-        GTEST_SKIP() << reason;
+    SKIP_WITHOUT_REAL_INPUT();
     TimingRecord hanging = ShortFinderTiming();
     hanging.reachabilityProbeTimeoutMs = 120000;
     ScopedTiming longChecks(hanging);

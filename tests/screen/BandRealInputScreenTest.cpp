@@ -138,9 +138,7 @@ protected:
 
     void SetUp() override {
         SKIP_WITHOUT_SCREEN();
-        std::string reason;
-        if (!RealInput::Available(&reason))
-            GTEST_SKIP() << reason;
+        SKIP_WITHOUT_REAL_INPUT();
         CoInitialize(nullptr);
         corvane_.emplace();
         site_.SetBody("/index.htm",
@@ -151,6 +149,7 @@ protected:
         site_.SetBody("/docs/guide.pdf", "%PDF-1.1 a guide", "application/pdf");
         site_.SetBody("/music/theme.mp3", "ID3 a tune", "audio/mpeg");
         const BandUnderTest& band = GetParam();
+        std::string reason;
         module_ = LoadSharedLibrary(band.modulePath, &reason);
         ASSERT_NE(module_, nullptr) << reason;
         auto registerServer = reinterpret_cast<DllRegisterServerFunction>(

@@ -90,9 +90,7 @@ protected:
 
     void SetUp() override {
         SKIP_WITHOUT_SCREEN();
-        std::string reason;
-        if (!RealInput::Available(&reason))
-            GTEST_SKIP() << reason;
+        SKIP_WITHOUT_REAL_INPUT();
         CoInitialize(nullptr);
         corvane_.emplace();
         std::string page = "<html><body><h1>Pictures</h1>";
@@ -106,6 +104,7 @@ protected:
             page += "<a href='" + path + "'>a large one</a> ";
         }
         site_.SetBody("/index.htm", page + "</body></html>");
+        std::string reason;
         module_ = LoadSharedLibrary(QUILLET_MODULE_PATH, &reason);
         ASSERT_NE(module_, nullptr) << reason;
         auto registerServer = reinterpret_cast<DllRegisterServerFunction>(

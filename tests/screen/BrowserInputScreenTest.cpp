@@ -104,9 +104,7 @@ class BrowserInputScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SKIP_WITHOUT_SCREEN();
-        std::string reason;
-        if (!RealInput::Available(&reason))
-            GTEST_SKIP() << reason;
+        SKIP_WITHOUT_REAL_INPUT();
         CoInitialize(nullptr);
         started_ = true;
         ASSERT_TRUE(Register(&band_, TEST_BAND_MODULE));

@@ -105,9 +105,7 @@ TEST(DialogScreenTest, GtkInputReachesTheModelAndTheModelShowsInGtk) {
 // the check box reaches the model.
 TEST(DialogScreenTest, RealClicksReachTheModelsButtons) {
     SKIP_WITHOUT_SCREEN();
-    std::string reason;
-    if (!RealInput::Available(&reason))
-        GTEST_SKIP() << reason;
+    SKIP_WITHOUT_REAL_INPUT();
     ProgramWindow program;
     const HWND window = CreateWindowForHandler(&program, 0, "ScreenTestProgram", "Real input",
                                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 0, 360,
@@ -136,9 +134,7 @@ TEST(DialogScreenTest, RealClicksReachTheModelsButtons) {
 // what an edit refuses does not stay on the screen.
 TEST(DialogScreenTest, RealTypingInEditsReadsBackAsTyped) {
     SKIP_WITHOUT_SCREEN();
-    std::string reason;
-    if (!RealInput::Available(&reason))
-        GTEST_SKIP() << reason;
+    SKIP_WITHOUT_REAL_INPUT();
     ProgramWindow program;
     const HWND window = CreateWindowForHandler(&program, 0, "ScreenTestProgram", "Typing",
                                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 0, 360,
@@ -218,9 +214,7 @@ TEST(DialogScreenTest, RealTypingInEditsReadsBackAsTyped) {
 // owner's top-level window and modal for it while it runs; a real click on its OK ends it.
 TEST(DialogScreenTest, AModalDialogIsTransientAndModalForItsOwnersWindow) {
     SKIP_WITHOUT_SCREEN();
-    std::string reason;
-    if (!RealInput::Available(&reason))
-        GTEST_SKIP() << reason;
+    SKIP_WITHOUT_REAL_INPUT();
     ProgramWindow program;
     const HWND window = CreateWindowForHandler(&program, 0, "ScreenTestProgram", "Owner",
                                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 0, 0, 360,
@@ -300,9 +294,7 @@ public:
 
 TEST(DialogScreenTest, SpaceClicksTheFocusedButtonOfEveryKind) {
     SKIP_WITHOUT_SCREEN();
-    std::string reason;
-    if (!RealInput::Available(&reason))
-        GTEST_SKIP() << reason;
+    SKIP_WITHOUT_REAL_INPUT();
     std::string error;
     const auto dialogTemplate = ParseDialogTemplate(
         "DIALOG 8 0 0 160 60\nCAPTION \"Space\"\nSTYLE WS_POPUP | WS_CAPTION | WS_SYSMENU\n"
@@ -371,9 +363,7 @@ std::string CursorShownOver(HWND hwnd) {
 
 TEST(DialogScreenTest, TheCursorTheProgramSetsShowsUnderTheRealPointer) {
     SKIP_WITHOUT_SCREEN();
-    std::string reason;
-    if (!RealInput::Available(&reason))
-        GTEST_SKIP() << reason;
+    SKIP_WITHOUT_REAL_INPUT();
     ProgramWindow program;
     HandCursorWindow hand;
     const HWND window = CreateWindowForHandler(&program, 0, "ScreenTestProgram", "Cursors",
@@ -409,9 +399,7 @@ TEST(DialogScreenTest, TheCursorTheProgramSetsShowsUnderTheRealPointer) {
 // rows the program adds or deletes afterwards show.
 TEST(DialogScreenTest, AClickedListRowTakesTheNextKeyAndTheListShowsTheProgramsRows) {
     SKIP_WITHOUT_SCREEN();
-    std::string reason;
-    if (!RealInput::Available(&reason))
-        GTEST_SKIP() << reason;
+    SKIP_WITHOUT_REAL_INPUT();
     std::string error;
     auto dialogTemplate = ParseDialogTemplate(
         "DIALOG 8 0 0 160 100\nCAPTION \"Rows\"\nSTYLE DS_MODALFRAME | WS_POPUP | WS_CAPTION\n"
@@ -462,9 +450,7 @@ TEST(DialogScreenTest, AClickedListRowTakesTheNextKeyAndTheListShowsTheProgramsR
 // moves its focus.
 TEST(DialogScreenTest, EnterEscAndTabInAPageInsideADialogStayInThePage) {
     SKIP_WITHOUT_SCREEN();
-    std::string reason;
-    if (!RealInput::Available(&reason))
-        GTEST_SKIP() << reason;
+    SKIP_WITHOUT_REAL_INPUT();
     LocalSiteServer site;
     site.SetBody("/form.htm",
                  "<html><body style=\"margin:0\">"

@@ -125,3 +125,12 @@ private:
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs);
 
 }  // namespace RealInput
+
+// Skips the running test when no real input can be sent (in CI, Available has already
+// failed it).
+#define SKIP_WITHOUT_REAL_INPUT()                     \
+    do {                                              \
+        std::string realInputMissing;                 \
+        if (!RealInput::Available(&realInputMissing)) \
+            GTEST_SKIP() << realInputMissing;         \
+    } while (false)

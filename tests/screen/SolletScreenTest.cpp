@@ -237,9 +237,7 @@ TEST_F(SolletScreenTest, ExtractStartsSolletOnThePageShownWhichFindsTheSiteAndSh
 // default "go") search the local site; Tab and Shift+Tab move between the address and
 // "go"; a click on "show" opens the viewer, which Esc ends; Esc closes the idle dialog.
 TEST_F(SolletScreenTest, APersonTypesTheAddressPressesEnterShowsTheViewerAndEscapesBoth) {
-    std::string reason;
-    if (!RealInput::Available(&reason))
-        GTEST_SKIP() << reason;
+    SKIP_WITHOUT_REAL_INPUT();
     dialog_ = std::make_unique<OneClickFinderDialog>("");
     ASSERT_TRUE(dialog_->Create());
     const HWND hwnd = dialog_->m_hWnd;
@@ -284,9 +282,7 @@ TEST_F(SolletScreenTest, APersonTypesTheAddressPressesEnterShowsTheViewerAndEsca
 // The viewer as its template asks: a title bar with the caption and a close box; a
 // click on the close box closes it.
 TEST_F(SolletScreenTest, TheViewerHasItsTitleBarAndItsCloseBoxClosesIt) {
-    std::string reason;
-    if (!RealInput::Available(&reason))
-        GTEST_SKIP() << reason;
+    SKIP_WITHOUT_REAL_INPUT();
     dialog_ = std::make_unique<OneClickFinderDialog>("");
     ASSERT_TRUE(dialog_->Create());
     ASSERT_TRUE(RealInput::WaitUntilShown(dialog_->m_hWnd, kTimeoutMs));
@@ -315,9 +311,7 @@ TEST_F(SolletScreenTest, TheViewerHasItsTitleBarAndItsCloseBoxClosesIt) {
 // A site whose links never answer: the window keeps serving, and Esc pressed while the
 // first link's check hangs asks at once and closes the program on Yes.
 TEST_F(SolletScreenTest, EscActsAtOnceWhileAServerNeverAnswers) {
-    std::string reason;
-    if (!RealInput::Available(&reason))
-        GTEST_SKIP() << reason;
+    SKIP_WITHOUT_REAL_INPUT();
     TimingRecord hanging = ShortLoaderTiming();
     hanging.reachabilityProbeTimeoutMs = 120000;
     ScopedTiming longProbes(hanging);

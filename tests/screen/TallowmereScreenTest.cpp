@@ -180,9 +180,7 @@ TEST_F(TallowmereScreenTest, ASiteTypedAndAddedInGtkIsSearchedAndItsMp3sShow) {
 // the first frame shows the whole dialog.
 TEST_F(TallowmereScreenTest, ASiteTypedWithRealKeysReadsAsTypedAndARealClickAddsIt) {
     SKIP_WITHOUT_SCREEN();
-    std::string reason;
-    if (!RealInput::Available(&reason))
-        GTEST_SKIP() << reason;
+    SKIP_WITHOUT_REAL_INPUT();
     dialog_ = std::make_unique<MainDialog>();
     ASSERT_TRUE(dialog_->Create());
     const HWND hwnd = dialog_->m_hWnd;
@@ -208,9 +206,7 @@ TEST_F(TallowmereScreenTest, ASiteTypedWithRealKeysReadsAsTypedAndARealClickAdds
 // open; Esc and Enter while a search runs end nothing; the sites are kept when it ends.
 TEST_F(TallowmereScreenTest, RealEnterAddsTheSiteAndNoStrayKeyEndsARunningSearch) {
     SKIP_WITHOUT_SCREEN();
-    std::string reason;
-    if (!RealInput::Available(&reason))
-        GTEST_SKIP() << reason;
+    SKIP_WITHOUT_REAL_INPUT();
     LocalSiteServer site;
     site.SetBody("/", "<a href='/held.htm'>held</a><a href='/a.mp3'>a</a>");
     site.SetBody("/a.mp3", "ID3", "audio/mpeg");

@@ -43,6 +43,16 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         return events_;
     }
+    // The events of one load, in the order they came.
+    std::vector<Event> EventsOf(PageLoadId load) const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<Event> events;
+        for (const Event& event : events_) {
+            if (event.load == load)
+                events.push_back(event);
+        }
+        return events;
+    }
     std::size_t Count() const {
         std::lock_guard<std::mutex> lock(mutex_);
         return events_.size();

@@ -222,12 +222,7 @@ protected:
         const PageLoadId id = loader_->Navigate(url, flags);
         EXPECT_TRUE(WaitUntil([&] { return sink_.Ended(id); }, 20s))
             << "load of " << url << " never ended";
-        std::vector<RecordingPageLoadSink::Event> events;
-        for (const auto& event : sink_.Events()) {
-            if (event.load == id)
-                events.push_back(event);
-        }
-        return events;
+        return sink_.EventsOf(id);
     }
 
     void MakeLoader(PageLoaderOptions options) {

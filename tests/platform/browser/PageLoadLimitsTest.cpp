@@ -71,12 +71,7 @@ protected:
         const PageLoadId id = loader_.Navigate(url, kNoImages);
         EXPECT_TRUE(WaitUntil([&] { return sink_.Ended(id); }, 120s))
             << "load of " << url << " never ended";
-        std::vector<RecordingPageLoadSink::Event> events;
-        for (const auto& event : sink_.Events()) {
-            if (event.load == id)
-                events.push_back(event);
-        }
-        return events;
+        return sink_.EventsOf(id);
     }
 
     // The events of a load that name url, in order.
